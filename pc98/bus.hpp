@@ -1,0 +1,101 @@
+// Address decoding of the modelled PC-98.
+//
+// Memory (real mode, 1 MiB, 4 KiB pages):
+//   00000-9FFFF  conventional RAM     (the programs' own data lives in the host; unmapped here)
+//   A0000-A1FFF  text VRAM, character codes      (A000:0000, cell = 2 bytes, low byte first)
+//   A2000-A3FFF  text VRAM, attributes           (A200:0000, one byte per cell at even offsets)
+//   A4000-A7FFF  character generator window       (unmapped)
+//   A8000-AFFFF  graphics plane 0, blue           | 256-colour mode: packed window, bank E000:0004
+//   B0000-B7FFF  graphics plane 1, red            | 256-colour mode: packed window, bank E000:0006
+//   B8000-BFFFF  graphics plane 2, green          | 256-colour mode: unmapped
+//   C0000-DFFFF  ROM / expansion                  (unmapped)
+//   E0000-E7FFF  graphics plane 3, intensity      | 256-colour mode: controller registers
+//                                                   (E000:0004 bank A8, E000:0006 bank B0,
+//                                                    E000:0100 access mode)
+//   E8000-FFFFF  BIOS ROM                         (unmapped)
+//   The planes show the page chosen by port A6h.
+//
+// I/O ports:
+//   006A  W  mode flip-flop 2: 00/01 digital/analogue, 06/07 lock/unlock, 20/21 16/256 colours
+//   00A0  R  graphics GDC status, bit 5 = vertical retrace
+//   00A4  W  displayed graphics page
+//   00A6  W  drawn graphics page
+//   00A8  W  palette entry number
+//   00AA  W  palette green      00AC  W  palette red      00AE  W  palette blue
+//   09A0  W  mode read-back select (0Ah: 256-colour mode)   R  selected flag in bit 0
+//   Unmapped ports read FFh and ignore writes.
+//
+// Software interrupts: 18h CRT BIOS, 21h DOS, 33h mouse driver.
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace pc98 {
+
+struct Registers {
+  uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+  uint8_t ah() const { return static_cast<uint8_t>(ax >> 8); }
+  uint8_t al() const { return static_cast<uint8_t>(ax); }
+  uint8_t ch() const { return static_cast<uint8_t>(cx >> 8); }
+  uint8_t dl() const { return static_cast<uint8_t>(dx); }
+};
+
+// A device that answers for a range of linear addresses.
+class MemoryDevice {
+ public:
+  virtual ~MemoryDevice() = default;
+  virtual uint8_t read8(uint32_t linear) = 0;
+  virtual void write8(uint32_t linear, uint8_t value) = 0;
+  // A word at an even or odd address inside one page; low byte first.
+  virtual uint16_t read16(uint32_t linear) {
+    return static_cast<uint16_t>(read8(linear) | read8(linear + 1) << 8);
+  }
+  virtual void write16(uint32_t linear, uint16_t value) {
+    write8(linear, static_cast<uint8_t>(value));
+    write8(linear + 1, static_cast<uint8_t>(value >> 8));
+  }
+};
+
+class PortDevice {
+ public:
+  virtual ~PortDevice() = default;
+  virtual uint8_t in(uint16_t port) = 0;
+  virtual void out(uint16_t port, uint8_t value) = 0;
+};
+
+class InterruptHandler {
+ public:
+  virtual ~InterruptHandler() = default;
+  virtual void interrupt(uint8_t number, Registers& registers) = 0;
+};
+
+inline constexpr uint32_t linear_address(uint16_t segment, uint16_t offset) {
+  return ((static_cast<uint32_t>(segment) << 4) + offset) & 0xFFFFF;
+}
+
+class Bus {
+ public:
+  static constexpr uint32_t kPageShift = 12;
+  static constexpr uint32_t kPageCount = 1u << (20 - kPageShift);
+
+  // Devices claim their own windows, ports and vectors when they are built.
+  void map_memory(uint32_t first, uint32_t last, MemoryDevice* device);
+  void map_ports(uint16_t first, uint16_t last, PortDevice* device);
+  void map_interrupt(uint8_t number, InterruptHandler* handler);
+
+  uint8_t read8(uint32_t linear);
+  void write8(uint32_t linear, uint8_t value);
+  uint16_t read16(uint32_t linear);
+  void write16(uint32_t linear, uint16_t value);
+  uint8_t in(uint16_t port);
+  void out(uint16_t port, uint8_t value);
+  // Returns false when no handler is installed for the vector.
+  bool interrupt(uint8_t number, Registers& registers);
+
+ private:
+  std::array<MemoryDevice*, kPageCount> pages_{};
+  std::array<PortDevice*, 0x10000> ports_{};
+  std::array<InterruptHandler*, 0x100> vectors_{};
+};
+
+}  // namespace pc98

@@ -1,0 +1,39 @@
+// The DOS console on the text screen: bytes written to standard output are
+// drawn at the cursor, with line feeds, scrolling and the escape sequences
+// that PC-98 programs use (clear, cursor position, cursor and function-key
+// line on and off). Its cursor and switches live in the machine state.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "machine.hpp"
+
+namespace pc98 {
+
+class Console {
+ public:
+  explicit Console(Machine& machine) : machine_(machine) {}
+  void put(uint8_t byte);
+
+ private:
+  void put_visible(uint8_t byte);
+  void put_double(uint8_t lead, uint8_t trail);
+  void store_cell(int column, int row, uint16_t code, uint8_t attribute);
+  void line_feed();
+  void scroll_up();
+  void clear_rows(int first, int last);
+  void run_sequence();
+  void show_function_keys(bool shown);
+  int bottom_row() const;
+
+  Machine& machine_;
+  enum class Parse { text, escape, control_sequence } parse_ = Parse::text;
+  std::string sequence_;   // the bytes after ESC [
+  int lead_byte_ = -1;     // first byte of a two-byte character awaiting its second
+};
+
+// Shift JIS pair to JIS X 0208 row/cell bytes.
+uint16_t shift_jis_to_jis(uint8_t lead, uint8_t trail);
+bool is_shift_jis_lead(uint8_t byte);
+
+}  // namespace pc98

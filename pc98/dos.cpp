@@ -1,0 +1,53 @@
+#include "dos.hpp"
+
+#include "bus_costs.hpp"
+#include "ports.hpp"
+
+namespace pc98 {
+namespace {
+constexpr uint8_t kEndOfInput = 0x1A;
+}
+
+Dos::Dos(Machine& machine) : machine_(machine), console_(machine) { machine.bus().map_interrupt(kIntDos, this); }
+
+void Dos::put_raw(uint8_t byte) {
+  machine_.advance(kCostDosCharacterNs);
+  console_.put(byte);
+  machine_.host().console_output({&byte, 1});
+}
+
+void Dos::interrupt(uint8_t, Registers& registers) {
+  if (registers.ah() == kDosCharacterOutput) put_raw(registers.dl());
+}
+
+void Dos::write_stdout(const char* bytes, int count) {
+  for (int i = 0; i < count; ++i) {
+    const uint8_t byte = static_cast<uint8_t>(bytes[i]);
+    if (byte == '\n') put_raw('\r');
+    put_raw(byte);
+  }
+}
+
+int Dos::read_stdin() {
+  while (line_position_ >= line_.size()) {
+    if (input_ended_) return -1;
+    std::optional<std::string> typed = machine_.host().console_line();
+    if (!typed) {
+      input_ended_ = true;
+      return -1;
+    }
+    // The console echoes the line and hands it over with its line end; the
+    // end-of-input byte ends the input after what stands before it.
+    const size_t end = typed->find(static_cast<char>(kEndOfInput));
+    line_ = typed->substr(0, end);
+    for (const char byte : line_) console_.put(static_cast<uint8_t>(byte));
+    console_.put('\r');
+    console_.put('\n');
+    if (end == std::string::npos) line_ += '\n';
+    else input_ended_ = true;
+    line_position_ = 0;
+  }
+  return static_cast<uint8_t>(line_[line_position_++]);
+}
+
+}  // namespace pc98

@@ -1,0 +1,35 @@
+// MS-DOS as the programs see it: character output through INT 21h, the
+// standard output in text mode and the standard input read a line at a time
+// from the console, with echo.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "bus.hpp"
+#include "console.hpp"
+#include "machine.hpp"
+
+namespace pc98 {
+
+class Dos : public Device, public InterruptHandler {
+ public:
+  explicit Dos(Machine& machine);
+  void interrupt(uint8_t number, Registers& registers) override;
+
+  // Standard output in text mode: "\n" goes out as CR LF.
+  void write_stdout(const char* bytes, int count);
+  // The next byte of standard input, or -1 once the input has ended.
+  int read_stdin();
+
+ private:
+  void put_raw(uint8_t byte);
+
+  Machine& machine_;
+  Console console_;
+  std::string line_;        // what is left of the line handed over last
+  size_t line_position_ = 0;
+  bool input_ended_ = false;
+};
+
+}  // namespace pc98

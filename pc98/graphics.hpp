@@ -1,0 +1,29 @@
+// The graphics side of the display: the four bit planes of two pages, the
+// 256-colour packed picture behind its bank-switched window, the palettes,
+// the page ports and the colour-mode flip-flops.
+#pragma once
+#include "bus.hpp"
+#include "machine.hpp"
+
+namespace pc98 {
+
+class Graphics : public Device, public MemoryDevice, public PortDevice {
+ public:
+  explicit Graphics(Machine& machine);
+
+  uint8_t read8(uint32_t linear) override;
+  void write8(uint32_t linear, uint8_t value) override;
+  void write16(uint32_t linear, uint16_t value) override;
+  uint8_t in(uint16_t port) override;
+  void out(uint16_t port, uint8_t value) override;
+
+ private:
+  // The byte the processor reaches at a linear address, or null where nothing answers.
+  uint8_t* video_byte(uint32_t linear);
+  void write_register8(uint16_t offset, uint8_t value);
+  void write_palette_level(uint16_t port, uint8_t value);
+
+  Machine& machine_;
+};
+
+}  // namespace pc98

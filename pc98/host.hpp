@@ -1,0 +1,58 @@
+// The whole boundary between the machine and the world around it. The machine
+// hands out frames and console bytes, asks for input and logs trace lines; the
+// headless runner, the recorder and the window each implement this one class.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "machine_state.hpp"
+
+namespace pc98 {
+
+enum class FrameReason {
+  changed,      // something on the screen may differ from the previous frame
+  unchanged,    // nothing was written since the previous frame
+};
+
+// One reading of the pointing device, in screen pixels before clamping.
+struct MouseReading {
+  int x = 0, y = 0;
+  uint16_t buttons = 0;  // bit 0 left, bit 1 right
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // At the start of every vertical retrace, with the machine as it stands.
+  virtual void frame(const MachineState&, FrameReason) {}
+
+  // The emulated clock has reached now_ns at a point where the program waits
+  // (a retrace or a poll). Real-time hosts sleep until the wall clock agrees.
+  virtual void pace(uint64_t /*now_ns*/) {}
+
+  // The first access of a program to the screen, the display ports, the CRT
+  // BIOS or the mouse driver (a window opens lazily here).
+  virtual void screen_touched() {}
+
+  // Bytes written to DOS standard output, exactly as the program wrote them.
+  virtual void console_output(std::span<const uint8_t>) {}
+  virtual void bell() {}
+
+  // One line typed at the console (without its line end), or nothing when the
+  // input has ended.
+  virtual std::optional<std::string> console_line() { return std::nullopt; }
+
+  // Whether a mouse driver is resident, and the pointing device behind it.
+  virtual bool mouse_present() { return false; }
+  virtual MouseReading read_mouse() { return {}; }
+
+  // Whether trace lines are wanted, and one line (without its line end).
+  virtual bool tracing() const { return false; }
+  virtual void trace(std::string_view) {}
+};
+
+}  // namespace pc98

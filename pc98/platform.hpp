@@ -1,0 +1,44 @@
+// The procedural calls through which the system's own programs reach the
+// machine, as a DOS program reaches the real one: I/O ports, memory at
+// segment:offset, software interrupts, and DOS standard output and input.
+// They act on the machine bound by a MachineBinding.
+#pragma once
+#include <cstdint>
+
+#include "bus.hpp"
+
+using CpuRegisters = pc98::Registers;
+
+uint8_t port_in(uint16_t port);
+void port_out(uint16_t port, uint8_t value);
+
+uint8_t peek_byte(uint16_t segment, uint16_t offset);
+uint16_t peek_word(uint16_t segment, uint16_t offset);  // low byte at the lower address
+void poke_byte(uint16_t segment, uint16_t offset, uint8_t value);
+void poke_word(uint16_t segment, uint16_t offset, uint16_t value);
+
+// Raises a software interrupt with AX, BX, CX and DX loaded; returns with the
+// registers as the handler left them.
+void software_interrupt(uint8_t number, CpuRegisters& registers);
+
+// DOS standard output in text mode ("\n" goes out as CR LF) and standard input.
+void dos_write(const char* bytes, int count);
+int dos_read_byte();  // -1 at the end of the input
+
+namespace pc98 {
+
+class Machine;
+
+// Makes a machine the one that the calls above reach, for its lifetime.
+class MachineBinding {
+ public:
+  explicit MachineBinding(Machine& machine);
+  ~MachineBinding();
+  MachineBinding(const MachineBinding&) = delete;
+  MachineBinding& operator=(const MachineBinding&) = delete;
+
+ private:
+  Machine* previous_;
+};
+
+}  // namespace pc98
