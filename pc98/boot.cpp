@@ -64,8 +64,9 @@ uint8_t planar_pixel(const PlanePage& page, int x, int y) {
   return colour;
 }
 
-MachineState boot_state(ColourMode mode) {
-  MachineState state;
+std::unique_ptr<MachineState> boot_state(ColourMode mode) {
+  auto owned = std::make_unique<MachineState>();
+  MachineState& state = *owned;
   for (int offset = 0; offset < kTextPlaneBytes; offset += 2) {
     state.text.codes[offset] = 0x20;
     state.text.attributes[offset] = kTextAttributeNormal;
@@ -88,7 +89,7 @@ MachineState boot_state(ColourMode mode) {
         g.packed[y * kScreenWidth + x] = static_cast<uint8_t>(1 + static_cast<int>(angle * 254 + ring * 23) % 255);
       }
   }
-  return state;
+  return owned;
 }
 
 }  // namespace pc98

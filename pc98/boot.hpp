@@ -1,5 +1,7 @@
 // A freshly switched-on machine.
 #pragma once
+#include <memory>
+
 #include "machine_state.hpp"
 
 namespace pc98 {
@@ -10,7 +12,7 @@ enum class ColourMode { colour16, colour256 };
 // pages 0/0, the default palette, a clear text screen with the cursor and
 // the function-key line hidden, and a boot picture in which no pixel has
 // colour 0 (another one on page 1), so that an eraser has something to erase.
-MachineState boot_state(ColourMode mode);
+std::unique_ptr<MachineState> boot_state(ColourMode mode);
 
 // The PC-98's default 16-colour palette (4-bit levels).
 std::array<Rgb, 16> default_palette16();

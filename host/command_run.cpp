@@ -1,0 +1,56 @@
+#include <memory>
+
+#include "commands.hpp"
+#include "programs.hpp"
+#include "run.hpp"
+#include "state_file.hpp"
+
+namespace host {
+
+void add_state_option(CLI::App& command, std::optional<std::filesystem::path>& state) {
+  command.add_option("--state", state, "Machine state file (default: $XDG_STATE_HOME/velca/machine.state)");
+}
+
+std::filesystem::path state_path_or_default(const std::optional<std::filesystem::path>& state) {
+  return state ? *state : default_state_path();
+}
+
+void add_run_command(CLI::App& app, int& status) {
+  struct Settings {
+    std::optional<std::filesystem::path> state;
+    bool headless = false, virtual_time = false, real_time = false;
+    std::optional<std::filesystem::path> trace;
+  };
+  auto settings = std::make_shared<Settings>();
+  std::string programs;
+  for (const std::string& name : program_names()) programs += (programs.empty() ? "" : ", ") + name;
+  CLI::App* run = app.add_subcommand("run", "Run a program on the machine: velca run [options] PROGRAM [ARGS...]");
+  run->footer("PROGRAM is one of: " + programs + ". Everything after it is the program's own command line.");
+  run->prefix_command();
+  add_state_option(*run, settings->state);
+  run->add_flag("--headless", settings->headless, "Run without a window");
+  auto* virtual_time = run->add_flag("--virtual-time", settings->virtual_time,
+                                     "Emulated time runs as fast as it can and waits cost nothing (default headless)");
+  auto* real_time = run->add_flag("--real-time", settings->real_time, "Hold emulated time to the wall clock");
+  virtual_time->excludes(real_time);
+  run->add_option("--trace", settings->trace, "Write one line per port access and interrupt to FILE");
+  run->callback([run, settings, &status] {
+    std::vector<std::string> rest = run->remaining();
+    if (rest.empty()) throw CLI::RequiredError("PROGRAM");
+    RunOptions options;
+    try {
+      options.state_path = state_path_or_default(settings->state);
+    } catch (const StateError& error) {
+      std::fprintf(stderr, "velca: %s\n", error.what());
+      status = kExitMachineFailure;
+      return;
+    }
+    options.real_time = settings->real_time;
+    options.trace_path = settings->trace;
+    options.program = rest.front();
+    options.arguments.assign(rest.begin() + 1, rest.end());
+    status = run_program(options);
+  });
+}
+
+}  // namespace host

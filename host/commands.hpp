@@ -1,0 +1,18 @@
+// The subcommands of `velca`; each registers itself on the application and
+// stores its exit status in `status` when it runs.
+#pragma once
+#include <CLI/CLI.hpp>
+#include <filesystem>
+#include <optional>
+
+namespace host {
+
+void add_run_command(CLI::App& app, int& status);
+void add_reset_command(CLI::App& app, int& status);
+void add_dump_command(CLI::App& app, int& status);
+
+// --state FILE, shared by the subcommands that act on a machine.
+void add_state_option(CLI::App& command, std::optional<std::filesystem::path>& state);
+std::filesystem::path state_path_or_default(const std::optional<std::filesystem::path>& state);
+
+}  // namespace host

@@ -1,0 +1,48 @@
+#include "console_mirror.hpp"
+
+#include "shift_jis.hpp"
+
+namespace host {
+
+void ConsoleMirror::write(std::span<const uint8_t> bytes) {
+  if (!enabled_) return;
+  if (!terminal_) {
+    std::fwrite(bytes.data(), 1, bytes.size(), out_);
+  } else {
+    for (const uint8_t byte : bytes) write_terminal(byte);
+  }
+  std::fflush(out_);
+}
+
+void ConsoleMirror::write_terminal(uint8_t byte) {
+  if (!sequence_.empty()) {
+    sequence_.push_back(static_cast<char>(byte));
+    const bool final_byte = sequence_.size() > 2 && byte >= 0x40 && byte <= 0x7E;
+    if (sequence_.size() == 2 && byte != '[') {
+      sequence_.clear();  // a two-byte escape: nothing a terminal should see
+    } else if (final_byte || sequence_.size() > 16) {
+      // "ESC [ > ..." are the PC-98's own switches; standard ones pass.
+      if (final_byte && sequence_[2] != '>') std::fputs(sequence_.c_str(), out_);
+      sequence_.clear();
+    }
+    return;
+  }
+  if (lead_byte_ >= 0) {
+    const char pair[2] = {static_cast<char>(lead_byte_), static_cast<char>(byte)};
+    lead_byte_ = -1;
+    std::fputs(shift_jis_to_utf8(std::string_view(pair, 2)).c_str(), out_);
+    return;
+  }
+  if (byte == 0x1B) {
+    sequence_.assign(1, '\x1B');
+  } else if ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC)) {
+    lead_byte_ = byte;
+  } else if (byte == '\r') {
+    // The terminal's own line discipline ends lines.
+  } else {
+    const char single = static_cast<char>(byte);
+    std::fputs(shift_jis_to_utf8(std::string_view(&single, 1)).c_str(), out_);
+  }
+}
+
+}  // namespace host

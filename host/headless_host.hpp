@@ -1,0 +1,35 @@
+// The machine's host without a window: console bytes to standard output,
+// keyboard lines from standard input, trace lines to a file, and the clock
+// either free-running (virtual time) or held to the wall clock.
+#pragma once
+#include <cstdio>
+#include <optional>
+
+#include "console_mirror.hpp"
+#include "pacer.hpp"
+#include "pc98/host.hpp"
+
+namespace host {
+
+struct HeadlessOptions {
+  bool real_time = false;
+  std::FILE* trace = nullptr;  // where trace lines go, or none
+};
+
+class HeadlessHost : public pc98::Host {
+ public:
+  explicit HeadlessHost(const HeadlessOptions& options);
+
+  void pace(uint64_t now_ns) override;
+  void console_output(std::span<const uint8_t> bytes) override { mirror_.write(bytes); }
+  std::optional<std::string> console_line() override;
+  bool tracing() const override { return options_.trace != nullptr; }
+  void trace(std::string_view line) override;
+
+ private:
+  HeadlessOptions options_;
+  ConsoleMirror mirror_;
+  RealTimePacer pacer_;
+};
+
+}  // namespace host

@@ -1,0 +1,20 @@
+// Real-time pacing: holds the emulated clock to the wall clock by sleeping
+// whenever the machine runs ahead. A machine that falls behind (a slow host)
+// simply runs on; it never spins to catch up.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+namespace host {
+
+class RealTimePacer {
+ public:
+  void pace(uint64_t emulated_ns);
+
+ private:
+  std::optional<std::chrono::steady_clock::time_point> wall_start_;
+  uint64_t emulated_start_ns_ = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,64 @@
+#include "run.hpp"
+
+#include <cstdio>
+#include <memory>
+
+#include "headless_host.hpp"
+#include "pc98/boot.hpp"
+#include "pc98/machine.hpp"
+#include "pc98/platform.hpp"
+#include "programs.hpp"
+#include "state_file.hpp"
+
+namespace host {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+int run_on_machine(pc98::Machine& machine, ProgramMain entry, const RunOptions& options) {
+  std::vector<std::string> words = dos_argument_vector(options.program, options.arguments);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pc98::MachineBinding binding(machine);
+  try {
+    return entry(static_cast<int>(words.size()), argv.data()) & 0xFF;
+  } catch (const pc98::MachineStop& stop) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "velca: %s\n", stop.what());
+    return stop.exit_status();
+  }
+}
+
+}  // namespace
+
+int run_program(const RunOptions& options) {
+  try {
+    const ProgramMain entry = find_program(options.program);
+    if (!entry) throw StateError("no program named '" + options.program + "' is installed on this machine");
+    std::unique_ptr<std::FILE, FileCloser> trace;
+    if (options.trace_path) {
+      trace.reset(std::fopen(options.trace_path->c_str(), "w"));
+      if (!trace) throw StateError(options.trace_path->string() + ": cannot write the trace");
+    }
+    StateLock lock(options.state_path);
+    std::unique_ptr<pc98::MachineState> state = load_state(options.state_path);
+    if (!state) state = pc98::boot_state(pc98::ColourMode::colour16);
+
+    HeadlessHost headless({.real_time = options.real_time, .trace = trace.get()});
+    pc98::Machine machine(headless, *state);
+    state.reset();
+    const int status = run_on_machine(machine, entry, options);
+    std::fflush(stdout);
+    save_state(options.state_path, machine.state());
+    return status;
+  } catch (const StateError& error) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "velca: %s\n", error.what());
+    return kExitMachineFailure;
+  }
+}
+
+}  // namespace host
