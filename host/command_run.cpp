@@ -20,6 +20,8 @@ void add_run_command(CLI::App& app, int& status) {
     std::optional<std::filesystem::path> state;
     bool headless = false, virtual_time = false, real_time = false;
     std::optional<std::filesystem::path> trace;
+    std::optional<std::filesystem::path> mouse_script;
+    bool no_mouse = false;
   };
   auto settings = std::make_shared<Settings>();
   std::string programs;
@@ -34,6 +36,11 @@ void add_run_command(CLI::App& app, int& status) {
   auto* real_time = run->add_flag("--real-time", settings->real_time, "Hold emulated time to the wall clock");
   virtual_time->excludes(real_time);
   run->add_option("--trace", settings->trace, "Write one line per port access and interrupt to FILE");
+  auto* mouse_script = run->add_option("--mouse-script", settings->mouse_script,
+                                       "Feed the mouse driver from FILE (move X Y, down/up left|right, reads N, "
+                                       "click X Y [left|right]; # comments)");
+  auto* no_mouse = run->add_flag("--no-mouse", settings->no_mouse, "No mouse driver is resident (default headless)");
+  mouse_script->excludes(no_mouse);
   run->callback([run, settings, &status] {
     std::vector<std::string> rest = run->remaining();
     if (rest.empty()) throw CLI::RequiredError("PROGRAM");
@@ -47,6 +54,7 @@ void add_run_command(CLI::App& app, int& status) {
     }
     options.real_time = settings->real_time;
     options.trace_path = settings->trace;
+    options.mouse_script = settings->mouse_script;
     options.program = rest.front();
     options.arguments.assign(rest.begin() + 1, rest.end());
     status = run_program(options);

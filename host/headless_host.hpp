@@ -1,11 +1,13 @@
 // The machine's host without a window: console bytes to standard output,
-// keyboard lines from standard input, trace lines to a file, and the clock
-// either free-running (virtual time) or held to the wall clock.
+// keyboard lines from standard input, the mouse from a script, trace lines
+// to a file, and the clock either free-running (virtual time) or held to the
+// wall clock.
 #pragma once
 #include <cstdio>
 #include <optional>
 
 #include "console_mirror.hpp"
+#include "mouse_script.hpp"
 #include "pacer.hpp"
 #include "pc98/host.hpp"
 
@@ -14,6 +16,7 @@ namespace host {
 struct HeadlessOptions {
   bool real_time = false;
   std::FILE* trace = nullptr;  // where trace lines go, or none
+  MouseScriptPlayer* mouse = nullptr;  // the scripted mouse, or none: no mouse driver
 };
 
 class HeadlessHost : public pc98::Host {
@@ -23,6 +26,8 @@ class HeadlessHost : public pc98::Host {
   void pace(uint64_t now_ns) override;
   void console_output(std::span<const uint8_t> bytes) override { mirror_.write(bytes); }
   std::optional<std::string> console_line() override;
+  bool mouse_present() override { return options_.mouse != nullptr; }
+  pc98::MouseReading read_mouse() override { return options_.mouse->next_read(); }
   bool tracing() const override { return options_.trace != nullptr; }
   void trace(std::string_view line) override;
 

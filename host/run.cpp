@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "headless_host.hpp"
+#include "mouse_script.hpp"
 #include "pc98/boot.hpp"
 #include "pc98/machine.hpp"
 #include "pc98/platform.hpp"
@@ -38,6 +40,8 @@ int run_program(const RunOptions& options) {
   try {
     const ProgramMain entry = find_program(options.program);
     if (!entry) throw StateError("no program named '" + options.program + "' is installed on this machine");
+    std::optional<MouseScriptPlayer> mouse;
+    if (options.mouse_script) mouse.emplace(load_mouse_script(*options.mouse_script));
     std::unique_ptr<std::FILE, FileCloser> trace;
     if (options.trace_path) {
       trace.reset(std::fopen(options.trace_path->c_str(), "w"));
@@ -47,13 +51,18 @@ int run_program(const RunOptions& options) {
     std::unique_ptr<pc98::MachineState> state = load_state(options.state_path);
     if (!state) state = pc98::boot_state(pc98::ColourMode::colour16);
 
-    HeadlessHost headless({.real_time = options.real_time, .trace = trace.get()});
+    HeadlessHost headless(
+        {.real_time = options.real_time, .trace = trace.get(), .mouse = mouse ? &*mouse : nullptr});
     pc98::Machine machine(headless, *state);
     state.reset();
     const int status = run_on_machine(machine, entry, options);
     std::fflush(stdout);
     save_state(options.state_path, machine.state());
     return status;
+  } catch (const MouseScriptError& error) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "velca: %s\n", error.what());
+    return kExitMachineFailure;
   } catch (const StateError& error) {
     std::fflush(stdout);
     std::fprintf(stderr, "velca: %s\n", error.what());

@@ -13,6 +13,7 @@ struct RunOptions {
   std::filesystem::path state_path;
   bool real_time = false;
   std::optional<std::filesystem::path> trace_path;
+  std::optional<std::filesystem::path> mouse_script;  // none: no mouse driver
   std::string program;
   std::vector<std::string> arguments;  // the program's own command line, untouched
 };
@@ -20,7 +21,8 @@ struct RunOptions {
 // Locks and loads the state (a missing file is a freshly booted machine),
 // runs the program to its end, saves the state and returns the program's exit
 // status. A failure of the machine itself (a bad or busy state, an unknown
-// program) is reported as "velca: ..." on standard error and gives 125.
+// program, a malformed mouse script) is reported as "velca: ..." on standard
+// error and gives 125.
 int run_program(const RunOptions& options);
 
 }  // namespace host

@@ -7,6 +7,7 @@
 #include "dos.hpp"
 #include "gdc.hpp"
 #include "graphics.hpp"
+#include "mouse_driver.hpp"
 #include "ports.hpp"
 #include "raster.hpp"
 #include "text_vram.hpp"
@@ -21,6 +22,7 @@ Machine::Machine(Host& host, const MachineState& state)
   devices_.push_back(std::make_unique<Graphics>(*this));
   devices_.push_back(std::make_unique<Gdc>(*this));
   devices_.push_back(std::make_unique<CrtBios>(*this));
+  devices_.push_back(std::make_unique<MouseDriver>(*this));
   auto dos = std::make_unique<Dos>(*this);
   dos_ = dos.get();
   devices_.push_back(std::move(dos));

@@ -57,6 +57,15 @@ inline constexpr uint8_t kCrtGraphicsArea = 0x42;
 inline constexpr uint8_t kCrtGraphicsSetup4A = 0x4A;
 inline constexpr uint8_t kCrtAreaAllLinesColour = 0xC0;  // CH of function 42h
 
+// Mouse driver functions (AX) and results.
+inline constexpr uint16_t kMouseReset = 0;                // -> AX = FFFFh when a driver is resident
+inline constexpr uint16_t kMouseShowPointer = 1;
+inline constexpr uint16_t kMouseHidePointer = 2;
+inline constexpr uint16_t kMouseRead = 3;                 // -> BX buttons, CX x, DX y
+inline constexpr uint16_t kMouseHorizontalLimits = 7;     // CX least x, DX greatest x
+inline constexpr uint16_t kMouseVerticalLimits = 8;       // CX least y, DX greatest y
+inline constexpr uint16_t kMouseDriverPresent = 0xFFFF;
+
 // DOS functions (AH).
 inline constexpr uint8_t kDosCharacterOutput = 0x02;
 
