@@ -4,6 +4,8 @@
 #include "pattern/pattern.hpp"
 #include "pc98/platform.hpp"
 
+namespace eraser {
+
 enum {
   DOS_INTERRUPT = 0x21,
   DOS_CHARACTER_OUTPUT = 0x02,
@@ -127,3 +129,5 @@ int wipeplay_main(int argc, char *argv[]) {
   }
   return 0;
 }
+
+}  // namespace eraser

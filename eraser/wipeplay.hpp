@@ -1,5 +1,9 @@
-/* wipeplay: dissolves the graphics screen in 256 steps along a pattern file. */
+/* wipeplay: dissolves the graphics screen in 256 steps along a pattern file.
+   Its own console writer and retrace wait live in a namespace of their own,
+   apart from the screen library's, since both programs share one binary. */
 #pragma once
+
+namespace eraser {
 
 /* Program entry, with the arguments as DOS split them; returns the exit code. */
 int wipeplay_main(int argc, char *argv[]);
@@ -16,3 +20,5 @@ int is_256_colour_mode(void);
 /* The wait count that the command line sets: the first byte of the second
    argument minus the digit 0, when there are exactly two arguments. */
 int wait_count_from_arguments(int argc, char *argv[]);
+
+}  // namespace eraser

@@ -3,13 +3,15 @@
 #include <array>
 #include <utility>
 
+#include "editor/wipemake.hpp"
 #include "eraser/wipeplay.hpp"
 
 namespace host {
 namespace {
 
-const std::array<std::pair<std::string_view, ProgramMain>, 1> kPrograms = {{
-    {"wipeplay", wipeplay_main},
+const std::array<std::pair<std::string_view, ProgramMain>, 2> kPrograms = {{
+    {"wipemake", wipemake_main},
+    {"wipeplay", eraser::wipeplay_main},
 }};
 
 }  // namespace

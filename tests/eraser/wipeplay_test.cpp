@@ -12,6 +12,11 @@
 
 namespace {
 
+using eraser::is_256_colour_mode;
+using eraser::wait_count_from_arguments;
+using eraser::wait_vsync;
+using eraser::wipeplay_main;
+
 using testing_support::BoundMachine;
 
 int run_wipeplay(std::vector<std::string> words) {

@@ -1,0 +1,23 @@
+#include "program_command.hpp"
+
+#include <cstdio>
+
+#include "run.hpp"
+#include "state_file.hpp"
+
+namespace host {
+
+int run_program_command(const char* program, int argc, char** argv) {
+  RunOptions options;
+  try {
+    options.state_path = default_state_path();
+  } catch (const StateError& error) {
+    std::fprintf(stderr, "velca: %s\n", error.what());
+    return kExitMachineFailure;
+  }
+  options.program = program;
+  options.arguments.assign(argv + 1, argv + argc);
+  return run_program(options);
+}
+
+}  // namespace host
