@@ -82,18 +82,55 @@ class Bus {
   void map_memory(uint32_t first, uint32_t last, MemoryDevice* device);
   void map_ports(uint16_t first, uint16_t last, PortDevice* device);
   void map_interrupt(uint8_t number, InterruptHandler* handler);
+  // Pages that are plain bytes with nothing to decode (VRAM of the selected
+  // page or bank) can also be reached directly; the owner republishes them
+  // whenever its selection changes, and null withdraws them.
+  void map_direct(uint32_t first, uint32_t last, uint8_t* bytes);
 
-  uint8_t read8(uint32_t linear);
-  void write8(uint32_t linear, uint8_t value);
-  uint16_t read16(uint32_t linear);
-  void write16(uint32_t linear, uint16_t value);
-  uint8_t in(uint16_t port);
-  void out(uint16_t port, uint8_t value);
+  // The byte behind a directly mapped address, or null.
+  uint8_t* direct(uint32_t linear) const {
+    uint8_t* page = direct_[(linear & kAddressMask) >> kPageShift];
+    return page ? page + (linear & kPageMask) : nullptr;
+  }
+  // A word's two bytes when both lie directly mapped in one page, or null.
+  uint8_t* direct_word(uint32_t linear) const { return (linear & kPageMask) != kPageMask ? direct(linear) : nullptr; }
+
+  uint8_t read8(uint32_t linear) {
+    MemoryDevice* device = page_device(linear);
+    return device ? device->read8(linear & kAddressMask) : 0xFF;
+  }
+  void write8(uint32_t linear, uint8_t value) {
+    if (MemoryDevice* device = page_device(linear)) device->write8(linear & kAddressMask, value);
+  }
+  // A word that crosses a page boundary is two byte accesses.
+  uint16_t read16(uint32_t linear) {
+    MemoryDevice* device = page_device(linear);
+    if (device && (linear & kPageMask) != kPageMask) return device->read16(linear & kAddressMask);
+    return static_cast<uint16_t>(read8(linear) | read8(linear + 1) << 8);
+  }
+  void write16(uint32_t linear, uint16_t value) {
+    MemoryDevice* device = page_device(linear);
+    if (device && (linear & kPageMask) != kPageMask) {
+      device->write16(linear & kAddressMask, value);
+      return;
+    }
+    write8(linear, static_cast<uint8_t>(value));
+    write8(linear + 1, static_cast<uint8_t>(value >> 8));
+  }
+  uint8_t in(uint16_t port) { return ports_[port] ? ports_[port]->in(port) : 0xFF; }
+  void out(uint16_t port, uint8_t value) {
+    if (ports_[port]) ports_[port]->out(port, value);
+  }
   // Returns false when no handler is installed for the vector.
   bool interrupt(uint8_t number, Registers& registers);
 
  private:
+  static constexpr uint32_t kAddressMask = 0xFFFFF;
+  static constexpr uint32_t kPageMask = (1u << kPageShift) - 1;
+  MemoryDevice* page_device(uint32_t linear) const { return pages_[(linear & kAddressMask) >> kPageShift]; }
+
   std::array<MemoryDevice*, kPageCount> pages_{};
+  std::array<uint8_t*, kPageCount> direct_{};
   std::array<PortDevice*, 0x10000> ports_{};
   std::array<InterruptHandler*, 0x100> vectors_{};
 };

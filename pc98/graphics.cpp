@@ -14,7 +14,7 @@ constexpr uint32_t kWindowMask = kPlaneWindowBytes - 1;
 
 int plane_of(uint32_t linear) {
   if (linear >= kPlane3Base) return 3;
-  return static_cast<int>((linear - kPlane0Base) / kPlaneWindowBytes);
+  return static_cast<int>((linear - kPlane0Base) >> 15);  // 32 KiB windows side by side
 }
 
 }  // namespace
@@ -31,6 +31,14 @@ Graphics::Graphics(Machine& machine) : machine_(machine) {
   bus.map_ports(kPortPaletteBlue, kPortPaletteBlue, this);
   bus.map_ports(kPortModeFlipFlop2, kPortModeFlipFlop2, this);
   bus.map_ports(kPortModeReadback, kPortModeReadback, this);
+  publish_windows();
+}
+
+void Graphics::publish_windows() {
+  for (uint32_t base : {kPlane0Base, kPlane1Base, kPlane2Base, kPlane3Base}) {
+    const bool registers = machine_.state().graphics.colour256 && base == kPlane3Base;
+    machine_.bus().map_direct(base, base + kWindowMask, registers ? nullptr : video_byte(base));
+  }
 }
 
 uint8_t* Graphics::video_byte(uint32_t linear) {
@@ -72,6 +80,13 @@ void Graphics::write8(uint32_t linear, uint8_t value) {
   }
 }
 
+uint16_t Graphics::read16(uint32_t linear) {
+  const bool registers = machine_.state().graphics.colour256 && linear >= kPlane3Base;
+  if (registers || (linear & kWindowMask) == kWindowMask) return MemoryDevice::read16(linear);
+  const uint8_t* bytes = video_byte(linear);
+  return bytes ? static_cast<uint16_t>(bytes[0] | bytes[1] << 8) : 0xFFFF;
+}
+
 void Graphics::write16(uint32_t linear, uint16_t value) {
   if (machine_.state().graphics.colour256 && linear >= kPlane3Base) {
     const uint16_t offset = static_cast<uint16_t>(linear - kPlane3Base);
@@ -80,7 +95,15 @@ void Graphics::write16(uint32_t linear, uint16_t value) {
     write_register8(static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
     return;
   }
-  MemoryDevice::write16(linear, value);
+  if ((linear & kWindowMask) == kWindowMask) {
+    MemoryDevice::write16(linear, value);
+    return;
+  }
+  if (uint8_t* bytes = video_byte(linear)) {
+    bytes[0] = static_cast<uint8_t>(value);
+    bytes[1] = static_cast<uint8_t>(value >> 8);
+    machine_.screen_changed();
+  }
 }
 
 void Graphics::write_register8(uint16_t offset, uint8_t value) {
@@ -91,6 +114,7 @@ void Graphics::write_register8(uint16_t offset, uint8_t value) {
   if (offset == kPegcBankA8Offset || offset == kPegcBankA8Offset + 1) set_byte(g.bank_a8, offset - kPegcBankA8Offset);
   else if (offset == kPegcBankB0Offset || offset == kPegcBankB0Offset + 1) set_byte(g.bank_b0, offset - kPegcBankB0Offset);
   else if (offset == kPegcAccessModeOffset) g.access_mode = value;
+  publish_windows();
 }
 
 void Graphics::write_palette_level(uint16_t port, uint8_t value) {
@@ -120,6 +144,7 @@ void Graphics::out(uint16_t port, uint8_t value) {
       break;
     case kPortDrawPage:
       g.draw_page = value & 1;
+      publish_windows();
       break;
     case kPortPaletteIndex:
       g.palette_index = value;
@@ -137,6 +162,7 @@ void Graphics::out(uint16_t port, uint8_t value) {
       else if (value == kModeChangeEnable || value == kModeChangeDisable) g.mode_change_enabled = value == kModeChangeEnable;
       else if (g.mode_change_enabled && (value == kModeColour16 || value == kModeColour256)) {
         g.colour256 = value == kModeColour256;
+        publish_windows();
         machine_.screen_changed();
       }
       break;

@@ -13,6 +13,7 @@ class Graphics : public Device, public MemoryDevice, public PortDevice {
 
   uint8_t read8(uint32_t linear) override;
   void write8(uint32_t linear, uint8_t value) override;
+  uint16_t read16(uint32_t linear) override;
   void write16(uint32_t linear, uint16_t value) override;
   uint8_t in(uint16_t port) override;
   void out(uint16_t port, uint8_t value) override;
@@ -20,6 +21,9 @@ class Graphics : public Device, public MemoryDevice, public PortDevice {
  private:
   // The byte the processor reaches at a linear address, or null where nothing answers.
   uint8_t* video_byte(uint32_t linear);
+  // Lets the bus reach the selected page's planes, or the selected banks of
+  // the packed picture, without asking this device each time.
+  void publish_windows();
   void write_register8(uint16_t offset, uint8_t value);
   void write_palette_level(uint16_t port, uint8_t value);
 

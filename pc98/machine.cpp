@@ -32,14 +32,14 @@ Machine::~Machine() = default;
 
 uint64_t Machine::retraces() const { return retraces_begun(state_->clock.now_ns); }
 
-void Machine::advance(uint64_t ns) {
-  state_->clock.now_ns += ns;
-  if (state_->clock.now_ns >= next_retrace_ns_) run_retraces();
-}
-
 void Machine::idle_until(uint64_t when_ns) {
   if (when_ns > state_->clock.now_ns) advance(when_ns - state_->clock.now_ns);
   host_.pace(state_->clock.now_ns);
+}
+
+void Machine::first_screen_touch() {
+  screen_touched_ = true;
+  host_.screen_touched();
 }
 
 void Machine::run_retraces() {
@@ -49,40 +49,6 @@ void Machine::run_retraces() {
     next_retrace_ns_ += kFrameNs;
     host_.pace(state_->clock.now_ns);
   }
-}
-
-void Machine::touch_screen() {
-  if (screen_touched_) return;
-  screen_touched_ = true;
-  host_.screen_touched();
-}
-
-uint8_t Machine::read8(uint16_t segment, uint16_t offset) {
-  touch_screen();
-  ++access_serial_;
-  advance(kCostMemoryAccessNs);
-  return bus_.read8(linear_address(segment, offset));
-}
-
-uint16_t Machine::read16(uint16_t segment, uint16_t offset) {
-  touch_screen();
-  ++access_serial_;
-  advance(kCostMemoryAccessNs);
-  return bus_.read16(linear_address(segment, offset));
-}
-
-void Machine::write8(uint16_t segment, uint16_t offset, uint8_t value) {
-  touch_screen();
-  ++access_serial_;
-  advance(kCostMemoryAccessNs);
-  bus_.write8(linear_address(segment, offset), value);
-}
-
-void Machine::write16(uint16_t segment, uint16_t offset, uint16_t value) {
-  touch_screen();
-  ++access_serial_;
-  advance(kCostMemoryAccessNs);
-  bus_.write16(linear_address(segment, offset), value);
 }
 
 uint8_t Machine::in(uint16_t port) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bus.hpp"
+#include "bus_costs.hpp"
 #include "host.hpp"
 #include "machine_state.hpp"
 
@@ -43,10 +44,39 @@ class Machine {
   Dos& dos() { return *dos_; }
 
   // Accesses made by the running program: each costs emulated time.
-  uint8_t read8(uint16_t segment, uint16_t offset);
-  uint16_t read16(uint16_t segment, uint16_t offset);
-  void write8(uint16_t segment, uint16_t offset, uint8_t value);
-  void write16(uint16_t segment, uint16_t offset, uint16_t value);
+  uint8_t read8(uint16_t segment, uint16_t offset) {
+    begin_memory_access();
+    const uint32_t linear = linear_address(segment, offset);
+    if (const uint8_t* byte = bus_.direct(linear)) return *byte;
+    return bus_.read8(linear);
+  }
+  uint16_t read16(uint16_t segment, uint16_t offset) {
+    begin_memory_access();
+    const uint32_t linear = linear_address(segment, offset);
+    if (const uint8_t* bytes = bus_.direct_word(linear)) return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+    return bus_.read16(linear);
+  }
+  void write8(uint16_t segment, uint16_t offset, uint8_t value) {
+    begin_memory_access();
+    const uint32_t linear = linear_address(segment, offset);
+    if (uint8_t* byte = bus_.direct(linear)) {
+      *byte = value;
+      screen_changed_ = true;
+      return;
+    }
+    bus_.write8(linear, value);
+  }
+  void write16(uint16_t segment, uint16_t offset, uint16_t value) {
+    begin_memory_access();
+    const uint32_t linear = linear_address(segment, offset);
+    if (uint8_t* bytes = bus_.direct_word(linear)) {
+      bytes[0] = static_cast<uint8_t>(value);
+      bytes[1] = static_cast<uint8_t>(value >> 8);
+      screen_changed_ = true;
+      return;
+    }
+    bus_.write16(linear, value);
+  }
   uint8_t in(uint16_t port);
   void out(uint16_t port, uint8_t value);
   void interrupt(uint8_t number, Registers& registers);
@@ -54,7 +84,10 @@ class Machine {
   // Emulated time.
   uint64_t now_ns() const { return state_->clock.now_ns; }
   uint64_t retraces() const;
-  void advance(uint64_t ns);
+  void advance(uint64_t ns) {
+    state_->clock.now_ns += ns;
+    if (state_->clock.now_ns >= next_retrace_ns_) run_retraces();
+  }
   // The program waits: the clock jumps to when_ns and the host may pace.
   void idle_until(uint64_t when_ns);
   // Serial number of the program's accesses; lets a device see that two
@@ -68,7 +101,15 @@ class Machine {
   void trace(const std::string& line) { host_.trace(line); }
 
  private:
-  void touch_screen();
+  void touch_screen() {
+    if (!screen_touched_) first_screen_touch();
+  }
+  void first_screen_touch();
+  void begin_memory_access() {
+    touch_screen();
+    ++access_serial_;
+    advance(kCostMemoryAccessNs);
+  }
   void run_retraces();
 
   Host& host_;

@@ -54,7 +54,7 @@ TEST(ErasePlanar, AllCellsLeaveEveryPlaneZeroAndTouchOnlyTheDrawPage) {
 
 TEST(ErasePlanar, WorksOnThePageThatPortA6Opens) {
   BoundMachine m;
-  m.state().graphics.draw_page = 1;
+  port_out(0xA6, 1);
   const auto page0 = m.state().graphics.planes[0];
   erase_cell_planar(0, column_mask[0]);
   EXPECT_EQ(m.state().graphics.planes[0], page0);
