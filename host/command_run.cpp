@@ -22,6 +22,8 @@ void add_run_command(CLI::App& app, int& status) {
     std::optional<std::filesystem::path> trace;
     std::optional<std::filesystem::path> mouse_script;
     bool no_mouse = false;
+    std::optional<std::filesystem::path> screenshot, record;
+    bool loop = false;
   };
   auto settings = std::make_shared<Settings>();
   std::string programs;
@@ -41,6 +43,9 @@ void add_run_command(CLI::App& app, int& status) {
                                        "click X Y [left|right]; # comments)");
   auto* no_mouse = run->add_flag("--no-mouse", settings->no_mouse, "No mouse driver is resident (default headless)");
   mouse_script->excludes(no_mouse);
+  run->add_option("--screenshot", settings->screenshot, "Write what the monitor shows at the end to a PNG file");
+  run->add_option("--record", settings->record, "Record what the monitor shows, in emulated time, as an animated GIF");
+  run->add_flag("--loop", settings->loop, "The recording plays forever instead of once")->needs("--record");
   run->callback([run, settings, &status] {
     std::vector<std::string> rest = run->remaining();
     if (rest.empty()) throw CLI::RequiredError("PROGRAM");
@@ -55,6 +60,9 @@ void add_run_command(CLI::App& app, int& status) {
     options.real_time = settings->real_time;
     options.trace_path = settings->trace;
     options.mouse_script = settings->mouse_script;
+    options.screenshot_path = settings->screenshot;
+    options.record_path = settings->record;
+    options.record_loop = settings->loop;
     options.program = rest.front();
     options.arguments.assign(rest.begin() + 1, rest.end());
     status = run_program(options);

@@ -10,6 +10,9 @@ namespace host {
 void add_run_command(CLI::App& app, int& status);
 void add_reset_command(CLI::App& app, int& status);
 void add_dump_command(CLI::App& app, int& status);
+void add_picture_command(CLI::App& app, int& status);
+void add_screenshot_command(CLI::App& app, int& status);
+void add_demo_command(CLI::App& app, int& status);
 
 // --state FILE, shared by the subcommands that act on a machine.
 void add_state_option(CLI::App& command, std::optional<std::filesystem::path>& state);

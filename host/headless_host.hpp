@@ -4,6 +4,7 @@
 // wall clock.
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 #include "console_mirror.hpp"
@@ -17,12 +18,16 @@ struct HeadlessOptions {
   bool real_time = false;
   std::FILE* trace = nullptr;  // where trace lines go, or none
   MouseScriptPlayer* mouse = nullptr;  // the scripted mouse, or none: no mouse driver
+  std::function<void(const pc98::MachineState&, pc98::FrameReason)> on_frame;  // watches each frame, or none
 };
 
 class HeadlessHost : public pc98::Host {
  public:
   explicit HeadlessHost(const HeadlessOptions& options);
 
+  void frame(const pc98::MachineState& state, pc98::FrameReason reason) override {
+    if (options_.on_frame) options_.on_frame(state, reason);
+  }
   void pace(uint64_t now_ns) override;
   void console_output(std::span<const uint8_t> bytes) override { mirror_.write(bytes); }
   std::optional<std::string> console_line() override;

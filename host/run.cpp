@@ -1,16 +1,22 @@
 #include "run.hpp"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <optional>
 
+#include "gif_recorder.hpp"
 #include "headless_host.hpp"
 #include "mouse_script.hpp"
 #include "pc98/boot.hpp"
 #include "pc98/machine.hpp"
 #include "pc98/platform.hpp"
+#include "picture_image.hpp"
 #include "programs.hpp"
+#include "screenshot.hpp"
 #include "state_file.hpp"
+#include "text_font_loader.hpp"
 
 namespace host {
 namespace {
@@ -38,7 +44,7 @@ int run_on_machine(pc98::Machine& machine, ProgramMain entry, const RunOptions& 
 
 int run_program(const RunOptions& options) {
   try {
-    const ProgramMain entry = find_program(options.program);
+    const ProgramMain entry = options.entry ? options.entry : find_program(options.program);
     if (!entry) throw StateError("no program named '" + options.program + "' is installed on this machine");
     std::optional<MouseScriptPlayer> mouse;
     if (options.mouse_script) mouse.emplace(load_mouse_script(*options.mouse_script));
@@ -51,19 +57,37 @@ int run_program(const RunOptions& options) {
     std::unique_ptr<pc98::MachineState> state = load_state(options.state_path);
     if (!state) state = pc98::boot_state(pc98::ColourMode::colour16);
 
-    HeadlessHost headless(
-        {.real_time = options.real_time, .trace = trace.get(), .mouse = mouse ? &*mouse : nullptr});
+    std::optional<GifRecorder> recorder;
+    if (options.record_path)
+      recorder.emplace(*options.record_path, *state,
+                       GifRecorderOptions{.loop = options.record_loop, .progress = ::isatty(STDERR_FILENO) == 1});
+    HeadlessOptions host_options{.real_time = options.real_time, .trace = trace.get(), .mouse = mouse ? &*mouse : nullptr};
+    if (recorder)
+      host_options.on_frame = [&recorder](const pc98::MachineState& shown, pc98::FrameReason reason) {
+        recorder->frame(shown, reason);
+      };
+    HeadlessHost headless(host_options);
     pc98::Machine machine(headless, *state);
     state.reset();
     const int status = run_on_machine(machine, entry, options);
     std::fflush(stdout);
     save_state(options.state_path, machine.state());
+    if (recorder) recorder->finish(machine.state());
+    if (options.screenshot_path) write_screenshot(machine.state(), *options.screenshot_path);
     return status;
   } catch (const MouseScriptError& error) {
     std::fflush(stdout);
     std::fprintf(stderr, "velca: %s\n", error.what());
     return kExitMachineFailure;
   } catch (const StateError& error) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "velca: %s\n", error.what());
+    return kExitMachineFailure;
+  } catch (const PictureError& error) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "velca: %s\n", error.what());
+    return kExitMachineFailure;
+  } catch (const FontError& error) {
     std::fflush(stdout);
     std::fprintf(stderr, "velca: %s\n", error.what());
     return kExitMachineFailure;

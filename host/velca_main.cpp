@@ -10,6 +10,9 @@ int main(int argc, char** argv) {
   host::add_run_command(app, status);
   host::add_reset_command(app, status);
   host::add_dump_command(app, status);
+  host::add_picture_command(app, status);
+  host::add_screenshot_command(app, status);
+  host::add_demo_command(app, status);
   CLI11_PARSE(app, argc, argv);
   return status;
 }

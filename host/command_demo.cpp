@@ -1,0 +1,142 @@
+// velca demo: the demo picture brought in from black, a caption laid over it
+// from page 1, then dissolved by wipeplay along a bundled pattern, all on a
+// machine of its own in a temporary folder, recorded as velca-demo.gif.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "commands.hpp"
+#include "data_directory.hpp"
+#include "demo_picture.hpp"
+#include "eraser/wipeplay.hpp"
+#include "pattern_generators.hpp"
+#include "picture_reduce.hpp"
+#include "run.hpp"
+#include "screen/effects.hpp"
+#include "state_file.hpp"
+#include "text_font_loader.hpp"
+
+namespace host {
+namespace {
+
+constexpr const char* kDemoFile = "velca-demo.gif";
+constexpr int kHoldRetraces = 56;  // about one second with the caption on
+
+// The picture's palette, for the demo program to fade in to.
+Palette demo_palette;
+
+// Runs on the machine: fade in, overlay the caption, hold, dissolve.
+int demo_main(int argc, char* argv[]) {
+  if (argc < 2) return 1;
+  fade_in(&demo_palette);
+  overlay_page();
+  for (int i = 0; i < kHoldRetraces; ++i) wait_vsync();
+  char wipeplay_name[] = "wipeplay", wait_one[] = "1";
+  char* wipeplay_argv[] = {wipeplay_name, argv[1], wait_one, nullptr};
+  return eraser::wipeplay_main(3, wipeplay_argv);
+}
+
+int brightness(const pc98::Rgb& level) { return 3 * level.red + 6 * level.green + level.blue; }
+
+// A fresh machine with the picture on page 0 under a black palette and the
+// caption on page 1; the picture's palette goes to the demo program.
+std::unique_ptr<pc98::MachineState> demo_machine() {
+  std::unique_ptr<pc98::MachineState> state = pc98::boot_state(pc98::ColourMode::colour16);
+  show_picture(*state, reduce_picture(demo_picture(), PictureMode::colour16, true), PictureMode::colour16, 0);
+  auto& palette = state->graphics.palette16;
+  uint8_t brightest = 1, darkest = 1;
+  for (uint8_t i = 1; i < 16; ++i) {
+    if (brightness(palette[i]) > brightness(palette[brightest])) brightest = i;
+    if (brightness(palette[i]) < brightness(palette[darkest])) darkest = i;
+  }
+  draw_demo_caption(state->graphics.planes[1], text_font(), brightest, darkest);
+  for (int i = 0; i < 16; ++i) {
+    demo_palette.level[3 * i] = palette[i].red;
+    demo_palette.level[3 * i + 1] = palette[i].green;
+    demo_palette.level[3 * i + 2] = palette[i].blue;
+  }
+  palette.fill(pc98::Rgb{});
+  return state;
+}
+
+// A temporary folder, removed with everything in it at the end.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "velca-demo-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw StateError("cannot make a temporary folder for the demo");
+    path_ = pattern;
+  }
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// wipeplay finds its pattern by a short name in the current folder, as DOS
+// programs do; the demo runs in its temporary folder.
+class WorkingFolder {
+ public:
+  explicit WorkingFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~WorkingFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+  }
+
+ private:
+  std::filesystem::path previous_;
+};
+
+int run_demo(const std::string& kind) {
+  const std::filesystem::path pattern = data_directory() / "patterns" / (kind + ".wpt");
+  if (!std::filesystem::is_regular_file(pattern)) throw StateError(pattern.string() + ": the bundled pattern is missing");
+  const std::filesystem::path gif = std::filesystem::absolute(kDemoFile);
+  TemporaryFolder folder;
+  std::filesystem::copy_file(pattern, folder.path() / (kind + ".wpt"));
+  save_state(folder.path() / "machine.state", *demo_machine());
+
+  RunOptions options;
+  options.state_path = folder.path() / "machine.state";
+  options.record_path = gif;
+  options.program = "demo";
+  options.entry = demo_main;
+  options.arguments = {kind};
+  int status;
+  {
+    WorkingFolder inside(folder.path());
+    status = run_program(options);
+  }
+  if (status == 0) std::printf("%s\n", gif.c_str());
+  return status;
+}
+
+}  // namespace
+
+void add_demo_command(CLI::App& app, int& status) {
+  auto kind = std::make_shared<std::string>("spiral");
+  CLI::App* demo = app.add_subcommand("demo", "Show what the system does: a picture faded in, captioned and dissolved");
+  std::vector<std::string> kinds;
+  for (std::string_view name : pattern_kinds()) kinds.emplace_back(name);
+  demo->add_option("--pattern", *kind, "Bundled pattern to dissolve with")->check(CLI::IsMember(kinds));
+  demo->footer("Headless, it writes " + std::string(kDemoFile) + " into the current folder and prints its path.");
+  demo->callback([kind, &status] {
+    try {
+      status = run_demo(*kind);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "velca: %s\n", error.what());
+      status = kExitMachineFailure;
+    }
+  });
+}
+
+}  // namespace host

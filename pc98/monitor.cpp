@@ -1,0 +1,166 @@
+#include "monitor.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <string_view>
+
+#include "raster.hpp"
+
+namespace pc98 {
+namespace {
+
+// Text attribute bits (attribute plane at A200h).
+constexpr uint8_t kAttributeVisible = 0x01;
+constexpr uint8_t kAttributeBlink = 0x02;
+constexpr uint8_t kAttributeReverse = 0x04;
+constexpr uint8_t kAttributeUnderline = 0x08;
+constexpr uint8_t kAttributeBlue = 0x20;
+constexpr uint8_t kAttributeRed = 0x40;
+constexpr uint8_t kAttributeGreen = 0x80;
+
+constexpr uint8_t kRightHalfBit = 0x80;   // high byte of the right cell of a two-byte character
+constexpr int kBlinkFramesLog2 = 5;       // blinking characters toggle every 32 frames
+constexpr int kCellWidth = 8, kCellHeight = 16;
+constexpr int kFunctionKeyRow = kTextRows - 1;
+constexpr uint8_t kPointerColour = 7;
+
+constexpr uint8_t level_to_8bit(uint8_t level) { return static_cast<uint8_t>(17 * (level & 0x0F)); }
+
+void render_planar(const GraphicsState& graphics, ScreenPixels out) {
+  std::array<Rgb, 16> colours;
+  for (int i = 0; i < 16; ++i) {
+    const Rgb& level = graphics.palette16[i];
+    colours[i] = {level_to_8bit(level.red), level_to_8bit(level.green), level_to_8bit(level.blue)};
+  }
+  // spread[v]: the eight bits of v as eight bytes, the leftmost pixel first,
+  // so that the four planes of a byte combine into eight colour numbers at once.
+  static const auto spread = [] {
+    std::array<uint64_t, 256> table{};
+    for (int value = 0; value < 256; ++value)
+      for (int pixel = 0; pixel < 8; ++pixel)
+        if (value & (0x80 >> pixel)) table[value] |= uint64_t{1} << (8 * pixel);
+    return table;
+  }();
+  const auto& page = graphics.planes[graphics.display_page & 1];
+  for (int offset = 0; offset < kPlaneBytesShown; ++offset) {
+    const uint64_t numbers = spread[page[0][offset]] | spread[page[1][offset]] << 1 | spread[page[2][offset]] << 2 |
+                             spread[page[3][offset]] << 3;
+    Rgb* pixel = &out[offset * 8];
+    for (int i = 0; i < 8; ++i) pixel[i] = colours[numbers >> (8 * i) & 0x0F];
+  }
+}
+
+void render_packed(const GraphicsState& graphics, ScreenPixels out) {
+  for (int i = 0; i < kScreenPixels; ++i) out[i] = graphics.palette256[graphics.packed[i]];
+}
+
+Rgb attribute_colour(uint8_t attribute) {
+  return {static_cast<uint8_t>(attribute & kAttributeRed ? 255 : 0),
+          static_cast<uint8_t>(attribute & kAttributeGreen ? 255 : 0),
+          static_cast<uint8_t>(attribute & kAttributeBlue ? 255 : 0)};
+}
+
+// The 8 x 16 pixels that one text cell shows of its character.
+NarrowGlyph cell_glyph(const TextFont& font, uint8_t low, uint8_t high) {
+  if (high == 0) return font.narrow_present[low] ? font.narrow[low] : placeholder_narrow();
+  const int index = TextFont::wide_index(static_cast<uint8_t>(low + 0x20), high & 0x7F);
+  const WideGlyph wide = index >= 0 && font.wide_present[index] ? font.wide[index] : placeholder_wide();
+  const int shift = high & kRightHalfBit ? 0 : 8;
+  NarrowGlyph half;
+  for (int y = 0; y < kGlyphRows; ++y) half[y] = static_cast<uint8_t>(wide[y] >> shift);
+  return half;
+}
+
+void draw_cell(ScreenPixels out, int column, int row, const NarrowGlyph& rows, Rgb colour) {
+  for (int y = 0; y < kCellHeight; ++y) {
+    if (rows[y] == 0) continue;
+    Rgb* line = &out[(row * kCellHeight + y) * kScreenWidth + column * kCellWidth];
+    for (unsigned bits = rows[y]; bits != 0; bits &= ~(0x80u >> std::countl_zero(uint8_t(bits))))
+      line[std::countl_zero(uint8_t(bits))] = colour;
+  }
+}
+
+void render_text(const MachineState& state, const TextFont& font, ScreenPixels out, int rows) {
+  const bool blink_off = retraces_begun(state.clock.now_ns) >> kBlinkFramesLog2 & 1;
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < kTextColumns; ++column) {
+      const int offset = row * kTextColumns * 2 + column * 2;
+      const uint8_t attribute = state.text.attributes[offset];
+      if (!(attribute & kAttributeVisible)) continue;
+      NarrowGlyph glyph = cell_glyph(font, state.text.codes[offset], state.text.codes[offset + 1]);
+      if ((attribute & kAttributeBlink) && blink_off) glyph.fill(0);
+      if (attribute & kAttributeUnderline) glyph[kCellHeight - 1] = 0xFF;
+      if (attribute & kAttributeReverse)
+        for (uint8_t& line : glyph) line = static_cast<uint8_t>(~line);
+      draw_cell(out, column, row, glyph, attribute_colour(attribute));
+    }
+}
+
+// The bottom line of the console while it is shown: the ten function keys
+// with the labels MS-DOS gives them, in reverse video, in two groups of five.
+void render_function_keys(const TextFont& font, ScreenPixels out) {
+  constexpr std::array<std::string_view, 10> kLabels = {"C1", "CU", "CA", "S1", "SU", "VOID", "NWL", "INS", "REP", "^Z"};
+  constexpr int kKeyColumns = 6;
+  const Rgb white{255, 255, 255};
+  for (int key = 0; key < 10; ++key) {
+    const int first = (key < 5 ? 4 : 42) + 7 * (key % 5);
+    for (int i = 0; i < kKeyColumns; ++i) {
+      const int position = i - 1;
+      const uint8_t code = position >= 0 && position < static_cast<int>(kLabels[key].size())
+                               ? static_cast<uint8_t>(kLabels[key][position]) : ' ';
+      NarrowGlyph glyph = font.narrow_present[code] ? font.narrow[code] : NarrowGlyph{};
+      for (uint8_t& line : glyph) line = static_cast<uint8_t>(~line);
+      draw_cell(out, first + i, kFunctionKeyRow, glyph, white);
+    }
+  }
+}
+
+// Reverse video over the cursor's cell.
+void render_cursor(const ConsoleState& console, ScreenPixels out) {
+  if (console.cursor_column >= kTextColumns || console.cursor_row >= kTextRows) return;
+  for (int y = 0; y < kCellHeight; ++y) {
+    Rgb* line = &out[(console.cursor_row * kCellHeight + y) * kScreenWidth + console.cursor_column * kCellWidth];
+    for (int x = 0; x < kCellWidth; ++x)
+      line[x] = {static_cast<uint8_t>(~line[x].red), static_cast<uint8_t>(~line[x].green),
+                 static_cast<uint8_t>(~line[x].blue)};
+  }
+}
+
+// An arrow with its tip at the pointer position: '#' outline, 'o' body.
+constexpr std::array<std::string_view, 16> kArrow = {
+    "#",          "##",         "#o#",        "#oo#",       "#ooo#",      "#oooo#",
+    "#ooooo#",    "#oooooo#",   "#ooooooo#",  "#oooooooo#", "#ooooo#####", "#oo#oo#",
+    "#o# #oo#",   "##  #oo#",   "#    #oo#",  "      ##",
+};
+
+void render_pointer(const MachineState& state, ScreenPixels out) {
+  const GraphicsState& graphics = state.graphics;
+  const Rgb body = graphics.colour256 ? graphics.palette256[kPointerColour]
+                                      : Rgb{level_to_8bit(graphics.palette16[kPointerColour].red),
+                                            level_to_8bit(graphics.palette16[kPointerColour].green),
+                                            level_to_8bit(graphics.palette16[kPointerColour].blue)};
+  for (int dy = 0; dy < static_cast<int>(kArrow.size()); ++dy)
+    for (int dx = 0; dx < static_cast<int>(kArrow[dy].size()); ++dx) {
+      const int x = state.mouse.x + dx, y = state.mouse.y + dy;
+      const char shape = kArrow[dy][dx];
+      if (shape == ' ' || x < 0 || x >= kScreenWidth || y < 0 || y >= kScreenHeight) continue;
+      out[y * kScreenWidth + x] = shape == 'o' ? body : Rgb{};
+    }
+}
+
+}  // namespace
+
+void render_screen(const MachineState& state, const TextFont& font, ScreenPixels out) {
+  const GraphicsState& graphics = state.graphics;
+  if (!graphics.display_on) std::fill(out.begin(), out.end(), Rgb{});
+  else if (graphics.colour256) render_packed(graphics, out);
+  else render_planar(graphics, out);
+
+  const bool function_keys = state.console.function_keys_shown;
+  render_text(state, font, out, function_keys ? kTextRows - 1 : kTextRows);
+  if (function_keys) render_function_keys(font, out);
+  if (state.console.cursor_shown) render_cursor(state.console, out);
+  if (state.mouse.pointer_shown) render_pointer(state, out);
+}
+
+}  // namespace pc98
