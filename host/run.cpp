@@ -61,7 +61,8 @@ int run_program(const RunOptions& options) {
     if (options.record_path)
       recorder.emplace(*options.record_path, *state,
                        GifRecorderOptions{.loop = options.record_loop, .progress = ::isatty(STDERR_FILENO) == 1});
-    HeadlessOptions host_options{.real_time = options.real_time, .trace = trace.get(), .mouse = mouse ? &*mouse : nullptr};
+    HeadlessOptions host_options{
+        .real_time = options.real_time, .trace = trace.get(), .mouse = mouse ? &*mouse : nullptr, .on_frame = {}};
     if (recorder)
       host_options.on_frame = [&recorder](const pc98::MachineState& shown, pc98::FrameReason reason) {
         recorder->frame(shown, reason);
