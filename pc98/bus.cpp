@@ -3,12 +3,15 @@
 namespace pc98 {
 
 void Bus::map_memory(uint32_t first, uint32_t last, MemoryDevice* device) {
-  for (uint32_t page = first >> kPageShift; page <= (last >> kPageShift); ++page) pages_[page] = device;
+  for (uint32_t page = first >> kPageShift; page <= (last >> kPageShift); ++page) {
+    pages_[page] = device;
+    direct_[page] = nullptr;
+  }
 }
 
-void Bus::map_direct(uint32_t first, uint32_t last, uint8_t* bytes) {
+void Bus::map_direct(uint32_t first, uint32_t last, uint8_t* bytes, const MemoryDevice* owner) {
   for (uint32_t page = first >> kPageShift; page <= (last >> kPageShift); ++page)
-    direct_[page] = bytes ? bytes + ((page << kPageShift) - first) : nullptr;
+    direct_[page] = bytes && pages_[page] == owner ? bytes + ((page << kPageShift) - first) : nullptr;
 }
 
 void Bus::map_ports(uint16_t first, uint16_t last, PortDevice* device) {

@@ -83,9 +83,10 @@ class Bus {
   void map_ports(uint16_t first, uint16_t last, PortDevice* device);
   void map_interrupt(uint8_t number, InterruptHandler* handler);
   // Pages that are plain bytes with nothing to decode (VRAM of the selected
-  // page or bank) can also be reached directly; the owner republishes them
-  // whenever its selection changes, and null withdraws them.
-  void map_direct(uint32_t first, uint32_t last, uint8_t* bytes);
+  // page or bank) can also be reached directly. Only the device that answers
+  // for a page can publish it; it republishes whenever its selection changes,
+  // and null withdraws it. Mapping another device over a page withdraws it too.
+  void map_direct(uint32_t first, uint32_t last, uint8_t* bytes, const MemoryDevice* owner);
 
   // The byte behind a directly mapped address, or null.
   uint8_t* direct(uint32_t linear) const {

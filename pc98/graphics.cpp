@@ -37,7 +37,7 @@ Graphics::Graphics(Machine& machine) : machine_(machine) {
 void Graphics::publish_windows() {
   for (uint32_t base : {kPlane0Base, kPlane1Base, kPlane2Base, kPlane3Base}) {
     const bool registers = machine_.state().graphics.colour256 && base == kPlane3Base;
-    machine_.bus().map_direct(base, base + kWindowMask, registers ? nullptr : video_byte(base));
+    machine_.bus().map_direct(base, base + kWindowMask, registers ? nullptr : video_byte(base), this);
   }
 }
 

@@ -10,8 +10,8 @@ constexpr uint32_t kAttributesBase = linear_address(kSegTextAttributes, 0);
 
 TextVram::TextVram(Machine& machine) : machine_(machine) {
   machine.bus().map_memory(kCodesBase, kAttributesBase + kTextPlaneBytes - 1, this);
-  machine.bus().map_direct(kCodesBase, kCodesBase + kTextPlaneBytes - 1, machine.state().text.codes.data());
-  machine.bus().map_direct(kAttributesBase, kAttributesBase + kTextPlaneBytes - 1, machine.state().text.attributes.data());
+  machine.bus().map_direct(kCodesBase, kCodesBase + kTextPlaneBytes - 1, machine.state().text.codes.data(), this);
+  machine.bus().map_direct(kAttributesBase, kAttributesBase + kTextPlaneBytes - 1, machine.state().text.attributes.data(), this);
 }
 
 uint8_t* TextVram::cell(uint32_t linear) {
