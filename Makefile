@@ -41,7 +41,7 @@ test-sanitize: deps
 # Each libFuzzer target for FUZZ_SECONDS on its seeds (fuzz/corpus/<what>/).
 # What a run learns stays in $(FUZZ_BUILD)/corpus/<what>/; an input that fails
 # is kept as $(FUZZ_BUILD)/fuzz_<what>-crash-..., with the log beside it.
-FUZZ_TARGETS := pattern_file name_rule console text_writer keyboard_word state_loader mouse_script
+FUZZ_TARGETS := pattern_file name_rule console text_writer keyboard_word state_loader mouse_script picture
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
 fuzz:
@@ -56,7 +56,11 @@ fuzz:
 	    || { tail -n 40 $(FUZZ_BUILD)/fuzz_$$t.log; exit 1; }; \
 	done
 
+BENCH_PACKAGES := ffmpeg gifsicle
+
 bench: build
+	@missing=$$(for p in $(BENCH_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; fi
 	python3 bench/report.py
 
 install: build

@@ -101,12 +101,40 @@ def whole_process(work):
     line("CPU s per wall s while the editor waits for the mouse", f"{cpu / wall:.3f}", "<= 0.05", cpu / wall <= 0.05)
 
 
+def gif_against_ffmpeg(work):
+    if not shutil.which("ffmpeg") or not shutil.which("gifsicle"):
+        print("GIF figures not measured: ffmpeg and gifsicle are not installed (apt-get install ffmpeg gifsicle)")
+        return
+    pattern = os.path.join(work, "pat")
+    state = os.path.join(work, "gif.state")
+    subprocess.run([binary("velca"), "reset", "--state", state], check=True)
+    shutil.copy(state, state + ".before")
+    ours = os.path.join(work, "velca.gif")
+    velca_wall, _ = timed([binary("velca"), "run", "--state", state, "--record", ours, "wipeplay", pattern, "1"])
+    frames = os.path.join(work, "frames")
+    subprocess.run([binary("velca_frames"), state + ".before", pattern, frames], check=True)
+    # passthrough: every retrace frame is encoded; ffmpeg's default output rate would drop half of them.
+    theirs = os.path.join(work, "ffmpeg.gif")
+    ffmpeg_wall, _ = timed(["ffmpeg", "-loglevel", "error", "-y", "-f", "concat", "-safe", "0", "-i",
+                            os.path.join(frames, "frames.txt"), "-fps_mode", "passthrough", "-lavfi",
+                            "split[a][b];[a]palettegen[p];[b][p]paletteuse", theirs])
+    optimised = os.path.join(work, "gifsicle.gif")
+    subprocess.run(["gifsicle", "-O3", theirs, "-o", optimised], check=True)
+    ratio = velca_wall / ffmpeg_wall
+    line("wait-1 dissolve to GIF, velca / ffmpeg wall time", f"{ratio:.2f}x", "< 1x", ratio < 1)
+    size = os.path.getsize(ours) / os.path.getsize(optimised)
+    line("  GIF size, velca / gifsicle -O3 of ffmpeg's", f"{size:.2f}x", "<= 1x", size <= 1)
+    print(f"  (velca {os.path.getsize(ours)} bytes in {velca_wall:.2f} s; ffmpeg {os.path.getsize(theirs)} bytes "
+          f"in {ffmpeg_wall:.2f} s; gifsicle -O3 {os.path.getsize(optimised)} bytes)")
+
+
 def main():
     print(f"machine: {os.cpu_count()} cores")
     in_process(google_benchmarks())
     work = tempfile.mkdtemp(prefix="velca-bench-")
     try:
         whole_process(work)
+        gif_against_ffmpeg(work)
     finally:
         shutil.rmtree(work)
 
