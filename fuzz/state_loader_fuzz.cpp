@@ -11,6 +11,7 @@
 
 #include "fuzz_check.hpp"
 #include "fuzz_machine.hpp"
+#include "host/state_codec.hpp"
 
 namespace {
 

@@ -1,0 +1,52 @@
+// Any bytes as a picture file: refused with a PictureError, or decoded to a
+// picture within the size limits whose pixels fill its buffer exactly; and a
+// decoded picture fits onto the screen in the mode that the input's length
+// picks.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "fuzz_check.hpp"
+#include "host/picture_image.hpp"
+
+namespace {
+
+const std::string& scratch_file() {
+  static const std::string path = [] {
+    char name[] = "/tmp/velca-fuzz-picture-XXXXXX";
+    const int descriptor = ::mkstemp(name);
+    FUZZ_CHECK(descriptor >= 0);
+    ::close(descriptor);
+    return std::string(name);
+  }();
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string& path = scratch_file();
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  FUZZ_CHECK(file != nullptr);
+  FUZZ_CHECK(std::fwrite(data, 1, size, file) == size);
+  FUZZ_CHECK(std::fclose(file) == 0);
+
+  host::RgbImage picture;
+  try {
+    picture = host::decode_picture(path);
+  } catch (const host::PictureError&) {
+    return 0;
+  }
+  FUZZ_CHECK(picture.width >= 1 && picture.width <= host::kMaxPictureSide);
+  FUZZ_CHECK(picture.height >= 1 && picture.height <= host::kMaxPictureSide);
+  FUZZ_CHECK(long(picture.width) * picture.height <= host::kMaxPicturePixels);
+  FUZZ_CHECK(picture.rgb.size() == size_t(picture.width) * picture.height * 3);
+
+  const host::FitMode modes[] = {host::FitMode::fit, host::FitMode::fill, host::FitMode::stretch};
+  const host::RgbImage fitted = host::fit_picture(picture, 640, 400, modes[size % 3]);
+  FUZZ_CHECK(fitted.width == 640 && fitted.height == 400 && fitted.rgb.size() == 640u * 400 * 3);
+  return 0;
+}
