@@ -1,7 +1,6 @@
 // velca demo: the demo picture brought in from black, a caption laid over it
 // from page 1, then dissolved by wipeplay along a bundled pattern, all on a
 // machine of its own in a temporary folder, recorded as velca-demo.gif.
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "run.hpp"
 #include "screen/effects.hpp"
 #include "state_file.hpp"
+#include "temporary_folder.hpp"
 #include "text_font_loader.hpp"
 
 namespace host {
@@ -63,24 +63,6 @@ std::unique_ptr<pc98::MachineState> demo_machine() {
   return state;
 }
 
-// A temporary folder, removed with everything in it at the end.
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "velca-demo-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw StateError("cannot make a temporary folder for the demo");
-    path_ = pattern;
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 // wipeplay finds its pattern by a short name in the current folder, as DOS
 // programs do; the demo runs in its temporary folder.
 class WorkingFolder {
@@ -101,7 +83,7 @@ int run_demo(const std::string& kind) {
   const std::filesystem::path pattern = data_directory() / "patterns" / (kind + ".wpt");
   if (!std::filesystem::is_regular_file(pattern)) throw StateError(pattern.string() + ": the bundled pattern is missing");
   const std::filesystem::path gif = std::filesystem::absolute(kDemoFile);
-  TemporaryFolder folder;
+  TemporaryFolder folder("demo");
   std::filesystem::copy_file(pattern, folder.path() / (kind + ".wpt"));
   save_state(folder.path() / "machine.state", *demo_machine());
 

@@ -13,6 +13,8 @@ void add_dump_command(CLI::App& app, int& status);
 void add_picture_command(CLI::App& app, int& status);
 void add_screenshot_command(CLI::App& app, int& status);
 void add_demo_command(CLI::App& app, int& status);
+void add_pattern_command(CLI::App& app, int& status);
+void add_pattern_preview_command(CLI::App& pattern, int& status);  // under `pattern`
 
 // --state FILE, shared by the subcommands that act on a machine.
 void add_state_option(CLI::App& command, std::optional<std::filesystem::path>& state);

@@ -33,7 +33,7 @@ TEST(BundledPatterns, AreTheGeneratorsOutputAndUseEveryStepOnce) {
 
 TEST(BundledPatterns, DitherSpreadsEachQuarterOfTheStepsOverTheTile) {
   // The first 64 steps take exactly one pixel of every 2 x 2 block.
-  const auto dither = host::generate_pattern("dither");
+  const auto dither = host::generate_pattern("bayer");
   for (int y = 0; y < 16; y += 2)
     for (int x = 0; x < 16; x += 2) {
       int early = 0;
