@@ -62,6 +62,7 @@ void Console::scroll_up() {
   std::memmove(&text.codes[0], &text.codes[row_bytes], static_cast<size_t>(bottom * row_bytes));
   std::memmove(&text.attributes[0], &text.attributes[row_bytes], static_cast<size_t>(bottom * row_bytes));
   clear_rows(bottom, bottom);
+  ++scrolls_;
 }
 
 void Console::line_feed() {
@@ -143,6 +144,32 @@ void Console::run_sequence() {
     machine_.screen_changed();
   }
   // Any other sequence is consumed without effect.
+}
+
+void Console::echo(std::string_view character) {
+  for (const char byte : character) put(static_cast<uint8_t>(byte));
+  const ConsoleState& console = machine_.state().console;
+  const int width = static_cast<int>(character.size());
+  echoed_.push_back({console.cursor_row, console.cursor_column - width, width, scrolls_});
+}
+
+size_t Console::echoed_bytes() const {
+  size_t bytes = 0;
+  for (const EchoedCharacter& character : echoed_) bytes += static_cast<size_t>(character.width);
+  return bytes;
+}
+
+void Console::take_back_echo() {
+  if (echoed_.empty()) return;
+  const EchoedCharacter last = echoed_.back();
+  echoed_.pop_back();
+  ConsoleState& console = machine_.state().console;
+  const int row = last.row - static_cast<int>(scrolls_ - last.scrolls);
+  if (row >= 0)
+    for (int i = 0; i < last.width; ++i) store_cell(last.column + i, row, 0x20, kTextAttributeNormal);
+  console.cursor_row = static_cast<uint8_t>(std::max(row, 0));
+  console.cursor_column = static_cast<uint8_t>(last.column);
+  machine_.screen_changed();
 }
 
 void Console::put(uint8_t byte) {

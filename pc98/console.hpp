@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "machine.hpp"
 
@@ -15,7 +17,20 @@ class Console {
   explicit Console(Machine& machine) : machine_(machine) {}
   void put(uint8_t byte);
 
+  // The line input's echo: a typed character drawn at the cursor, and the
+  // last one taken back (blanked, with the cursor where the character began),
+  // also once the line has wrapped or scrolled. end_echo forgets them all.
+  void echo(std::string_view character);
+  void take_back_echo();
+  void end_echo() { echoed_.clear(); }
+  size_t echoed_bytes() const;
+
  private:
+  struct EchoedCharacter {
+    int row, column, width;
+    uint64_t scrolls;  // lines scrolled before it was drawn
+  };
+
   void put_visible(uint8_t byte);
   void put_double(uint8_t lead, uint8_t trail);
   void store_cell(int column, int row, uint16_t code, uint8_t attribute);
@@ -30,6 +45,8 @@ class Console {
   enum class Parse { text, escape, control_sequence } parse_ = Parse::text;
   std::string sequence_;   // the bytes after ESC [
   int lead_byte_ = -1;     // first byte of a two-byte character awaiting its second
+  uint64_t scrolls_ = 0;   // lines scrolled up so far
+  std::vector<EchoedCharacter> echoed_;
 };
 
 // Shift JIS pair to JIS X 0208 row/cell bytes.

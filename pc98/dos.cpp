@@ -1,5 +1,7 @@
 #include "dos.hpp"
 
+#include <algorithm>
+
 #include "bus_costs.hpp"
 #include "ports.hpp"
 
@@ -28,19 +30,26 @@ void Dos::write_stdout(const char* bytes, int count) {
   }
 }
 
+void Dos::typed(std::string_view character) { console_.echo(character); }
+
+void Dos::erased() { console_.take_back_echo(); }
+
 int Dos::read_stdin() {
   while (line_position_ >= line_.size()) {
     if (input_ended_) return -1;
-    std::optional<std::string> typed = machine_.host().console_line();
+    std::optional<std::string> typed = machine_.host().typed_console_line(*this);
+    const size_t shown = console_.echoed_bytes();
+    console_.end_echo();
     if (!typed) {
       input_ended_ = true;
       return -1;
     }
-    // The console echoes the line and hands it over with its line end; the
-    // end-of-input byte ends the input after what stands before it.
+    // The console echoes the line (what the host has not echoed while it was
+    // typed) and hands it over with its line end; the end-of-input byte ends
+    // the input after what stands before it.
     const size_t end = typed->find(static_cast<char>(kEndOfInput));
     line_ = typed->substr(0, end);
-    for (const char byte : line_) console_.put(static_cast<uint8_t>(byte));
+    for (size_t i = std::min(shown, line_.size()); i < line_.size(); ++i) console_.put(static_cast<uint8_t>(line_[i]));
     console_.put('\r');
     console_.put('\n');
     if (end == std::string::npos) line_ += '\n';

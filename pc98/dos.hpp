@@ -12,7 +12,7 @@
 
 namespace pc98 {
 
-class Dos : public Device, public InterruptHandler {
+class Dos : public Device, public InterruptHandler, private LineEcho {
  public:
   explicit Dos(Machine& machine);
   void interrupt(uint8_t number, Registers& registers) override;
@@ -24,6 +24,8 @@ class Dos : public Device, public InterruptHandler {
 
  private:
   void put_raw(uint8_t byte);
+  void typed(std::string_view character) override;
+  void erased() override;
 
   Machine& machine_;
   Console console_;

@@ -17,6 +17,17 @@ enum class FrameReason {
   unchanged,    // nothing was written since the previous frame
 };
 
+// Where a host that takes the keys itself shows the line being typed: at the
+// console's cursor, as the console's own echo.
+class LineEcho {
+ public:
+  virtual void typed(std::string_view character) = 0;  // one character (one or two bytes) added
+  virtual void erased() = 0;                            // the last character typed taken back
+
+ protected:
+  ~LineEcho() = default;
+};
+
 // One reading of the pointing device, in screen pixels before clamping.
 struct MouseReading {
   int x = 0, y = 0;
@@ -45,8 +56,14 @@ class Host {
   // One line typed at the console (without its line end), or nothing when the
   // input has ended.
   virtual std::optional<std::string> console_line() { return std::nullopt; }
+  // The same for a host whose user types onto the machine's own screen: it
+  // shows each character through `echo` while the line is typed, and hands
+  // over what it echoed. Hosts that read whole lines leave this as it is, and
+  // the console echoes the line once it has been handed over.
+  virtual std::optional<std::string> typed_console_line(LineEcho&) { return console_line(); }
 
-  // Whether a mouse driver is resident, and the pointing device behind it.
+  // Whether a mouse driver is resident (asked at the program's first call to
+  // it, after screen_touched), and the pointing device behind it.
   virtual bool mouse_present() { return false; }
   virtual MouseReading read_mouse() { return {}; }
 

@@ -26,11 +26,11 @@ void set_limits(int16_t& least, int16_t& greatest, int16_t& position, uint16_t f
 
 }  // namespace
 
-MouseDriver::MouseDriver(Machine& machine) : machine_(machine) {
-  if (machine.host().mouse_present()) machine.bus().map_interrupt(kIntMouse, this);
-}
+MouseDriver::MouseDriver(Machine& machine) : machine_(machine) { machine.bus().map_interrupt(kIntMouse, this); }
 
 void MouseDriver::interrupt(uint8_t, Registers& registers) {
+  if (!resident_) resident_ = machine_.host().mouse_present();
+  if (!*resident_) return;
   MouseState& m = machine_.state().mouse;
   switch (registers.ax) {
     case kMouseReset:

@@ -2,6 +2,8 @@
 // shown or hidden, position and buttons clamped to the limits, and the
 // limits themselves. Its pointing device is the host's.
 #pragma once
+#include <optional>
+
 #include "bus.hpp"
 #include "machine.hpp"
 
@@ -9,8 +11,9 @@ namespace pc98 {
 
 class MouseDriver : public Device, public InterruptHandler {
  public:
-  // Installs itself on the vector only when the host has a mouse; otherwise
-  // the vector stays empty and every call returns with its registers as given.
+  // Asks the host at the program's first call whether it has a mouse (a
+  // window host knows only once the screen has been touched); without one
+  // every call returns with its registers as given, as with an empty vector.
   explicit MouseDriver(Machine& machine);
   void interrupt(uint8_t number, Registers& registers) override;
 
@@ -19,6 +22,7 @@ class MouseDriver : public Device, public InterruptHandler {
   void read(Registers& registers);
 
   Machine& machine_;
+  std::optional<bool> resident_;
   uint64_t serial_after_last_read_ = ~uint64_t{0};
 };
 
