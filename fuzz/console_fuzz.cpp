@@ -1,15 +1,71 @@
 // Any bytes written to DOS standard output, escape sequences and two-byte
 // characters cut anywhere, from any cursor position a state file may hold:
-// only the text planes and the console's own state change, and the cursor
-// stays where a state file may hold it.
+// only the text planes and the console's own state change, the cursor stays
+// where a state file may hold it, and what a terminal is shown of it is
+// valid UTF-8 in which no escape sequence but a complete standard one
+// reaches the terminal.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 #include "fuzz_check.hpp"
 #include "fuzz_machine.hpp"
+#include "host/console_mirror.hpp"
 #include "pc98/machine.hpp"
 #include "pc98/platform.hpp"
 #include "pc98/ports.hpp"
+
+namespace {
+
+// Hands the console bytes to a mirror that believes it writes to a terminal.
+class TerminalHost : public fuzz_machine::QuietHost {
+ public:
+  explicit TerminalHost(std::FILE* terminal) : mirror_(terminal, true) {}
+  void console_output(std::span<const uint8_t> bytes) override { mirror_.write(bytes); }
+
+ private:
+  host::ConsoleMirror mirror_;
+};
+
+// Length of the UTF-8 character at the start of text, or 0 when it is not
+// one (overlong forms, surrogates and values past U+10FFFF included).
+size_t utf8_length(std::string_view text) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  const size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  if (length == 0 || text.size() < length) return 0;
+  for (size_t i = 1; i < length; ++i)
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+  if ((lead == 0xE0 && byte(1) < 0xA0) || (lead == 0xED && byte(1) > 0x9F) || (lead == 0xF0 && byte(1) < 0x90) ||
+      (lead == 0xF4 && byte(1) > 0x8F))
+    return 0;
+  return length;
+}
+
+// Valid UTF-8 in which every ESC starts "ESC [", parameters, one final byte,
+// and none of the PC-98's own "ESC [ >" switches.
+bool fit_for_a_terminal(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size()) {
+    if (text[at] == '\x1B') {
+      if (text.substr(at, 2) != "\x1B[" || text.substr(at, 3) == "\x1B[>") return false;
+      at += 2;
+      while (at < text.size() && text[at] >= 0x20 && text[at] <= 0x3F) ++at;
+      if (at == text.size() || text[at] < 0x40 || text[at] > 0x7E) return false;
+      ++at;
+      continue;
+    }
+    const size_t length = utf8_length(text.substr(at));
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
@@ -24,7 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* bytes = reinterpret_cast<const char*>(data + 3);
   const int count = static_cast<int>(size - 3);
 
-  fuzz_machine::QuietHost host;
+  char* shown = nullptr;
+  size_t shown_size = 0;
+  std::FILE* terminal = ::open_memstream(&shown, &shown_size);
+  FUZZ_CHECK(terminal != nullptr);
+  TerminalHost host(terminal);
   pc98::Machine machine(host, *before);
   {
     pc98::MachineBinding binding(machine);
@@ -41,5 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   FUZZ_CHECK(fuzz_machine::same_graphics_and_mouse(*before, machine.state()));
   FUZZ_CHECK(fuzz_machine::console_in_bounds(machine.state().console));
+  FUZZ_CHECK(std::fclose(terminal) == 0);
+  const bool fit = fit_for_a_terminal(std::string_view(shown, shown_size));
+  std::free(shown);
+  FUZZ_CHECK(fit);
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "console_mirror.hpp"
 
+#include <algorithm>
+
 #include "shift_jis.hpp"
 
 namespace host {
@@ -21,8 +23,12 @@ void ConsoleMirror::write_terminal(uint8_t byte) {
     if (sequence_.size() == 2 && byte != '[') {
       sequence_.clear();  // a two-byte escape: nothing a terminal should see
     } else if (final_byte || sequence_.size() > 16) {
-      // "ESC [ > ..." are the PC-98's own switches; standard ones pass.
-      if (final_byte && sequence_[2] != '>') std::fputs(sequence_.c_str(), out_);
+      // "ESC [ > ..." are the PC-98's own switches; standard ones pass, but
+      // only whole: with a control or non-ASCII byte among its parameters a
+      // sequence would reach the terminal cut short or garbled.
+      const auto parameter = [](char c) { return c >= 0x20 && c <= 0x3F; };
+      const bool whole = std::all_of(sequence_.begin() + 2, sequence_.end() - 1, parameter);
+      if (final_byte && whole && sequence_[2] != '>') std::fputs(sequence_.c_str(), out_);
       sequence_.clear();
     }
     return;

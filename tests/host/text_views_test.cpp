@@ -30,6 +30,15 @@ TEST(ConsoleMirror, PipesGetTheExactBytesTerminalsReadableUtf8) {
   EXPECT_EQ(mirrored(true, program), "ファイル\033[2J\n");
 }
 
+TEST(ConsoleMirror, TerminalsGetNoSequenceWithAControlOrNonAsciiByteInside) {
+  // Each would reach the terminal cut short (at the NUL) or garbled; the
+  // text after it still shows.
+  for (const std::string& broken : {std::string("\033[1\0f", 5), std::string("\033[\0332J"), std::string("\033[\x82m")}) {
+    SCOPED_TRACE(broken);
+    EXPECT_EQ(mirrored(true, broken + "ok"), "ok");
+  }
+}
+
 TEST(TextScreen, CellsReadBackAsUtf8RowsWithBoxPiecesAndHalves) {
   auto state = pc98::boot_state(pc98::ColourMode::colour16);
   auto put = [&](int column, int row, uint8_t low, uint8_t high) {
