@@ -15,6 +15,16 @@ std::filesystem::path state_path_or_default(const std::optional<std::filesystem:
   return state ? *state : default_state_path();
 }
 
+void add_window_options(CLI::App& command, WindowLook& look) {
+  command.add_option("--scale", look.scale, "Enlarge the picture N times (default 2, or less to fit the desktop)")
+      ->check(CLI::Range(1, 16));
+  command
+      .add_option_function<std::string>(
+          "--aspect", [&look](const std::string& aspect) { look.aspect_4_3 = aspect == "4:3"; },
+          "square: pixels as they are (default); 4:3: the PC-98 monitor's picture")
+      ->check(CLI::IsMember({"square", "4:3"}));
+}
+
 void add_run_command(CLI::App& app, int& status) {
   struct Settings {
     std::optional<std::filesystem::path> state;
@@ -24,6 +34,8 @@ void add_run_command(CLI::App& app, int& status) {
     bool no_mouse = false;
     std::optional<std::filesystem::path> screenshot, record;
     bool loop = false;
+    bool hold = false;
+    WindowLook look;
   };
   auto settings = std::make_shared<Settings>();
   std::string programs;
@@ -32,16 +44,22 @@ void add_run_command(CLI::App& app, int& status) {
   run->footer("PROGRAM is one of: " + programs + ". Everything after it is the program's own command line.");
   run->prefix_command();
   add_state_option(*run, settings->state);
-  run->add_flag("--headless", settings->headless, "Run without a window");
+  run->add_flag("--headless", settings->headless,
+                "Run without a window (default: a window when DISPLAY or WAYLAND_DISPLAY names a display)");
+  add_window_options(*run, settings->look);
+  run->add_flag("--hold", settings->hold, "Keep the window open after the program ends, until it is closed");
   auto* virtual_time = run->add_flag("--virtual-time", settings->virtual_time,
                                      "Emulated time runs as fast as it can and waits cost nothing (default headless)");
-  auto* real_time = run->add_flag("--real-time", settings->real_time, "Hold emulated time to the wall clock");
+  auto* real_time = run->add_flag("--real-time", settings->real_time,
+                                  "Hold emulated time to the wall clock (default in a window)");
   virtual_time->excludes(real_time);
   run->add_option("--trace", settings->trace, "Write one line per port access and interrupt to FILE");
   auto* mouse_script = run->add_option("--mouse-script", settings->mouse_script,
                                        "Feed the mouse driver from FILE (move X Y, down/up left|right, reads N, "
                                        "click X Y [left|right]; # comments)");
-  auto* no_mouse = run->add_flag("--no-mouse", settings->no_mouse, "No mouse driver is resident (default headless)");
+  auto* no_mouse = run->add_flag("--no-mouse", settings->no_mouse,
+                                 "No mouse driver is resident (default headless; in a window the window's mouse is "
+                                 "the driver's)");
   mouse_script->excludes(no_mouse);
   run->add_option("--screenshot", settings->screenshot, "Write what the monitor shows at the end to a PNG file");
   run->add_option("--record", settings->record, "Record what the monitor shows, in emulated time, as an animated GIF");
@@ -57,7 +75,11 @@ void add_run_command(CLI::App& app, int& status) {
       status = kExitMachineFailure;
       return;
     }
-    options.real_time = settings->real_time;
+    if (settings->real_time || settings->virtual_time) options.real_time = settings->real_time;
+    options.window = !settings->headless;
+    options.look = settings->look;
+    options.hold = settings->hold;
+    options.no_mouse = settings->no_mouse;
     options.trace_path = settings->trace;
     options.mouse_script = settings->mouse_script;
     options.screenshot_path = settings->screenshot;

@@ -17,6 +17,7 @@ std::optional<std::string> HeadlessHost::console_line() {
   while ((c = std::fgetc(stdin)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
   if (c == EOF && line.empty()) return std::nullopt;
   if (!line.empty() && line.back() == '\r') line.pop_back();
+  pacer_.restart();  // the machine stood still while the user typed
   return line;
 }
 

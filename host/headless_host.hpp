@@ -36,6 +36,8 @@ class HeadlessHost : public pc98::Host {
   bool tracing() const override { return options_.trace != nullptr; }
   void trace(std::string_view line) override;
 
+  ConsoleMirror& mirror() { return mirror_; }
+
  private:
   HeadlessOptions options_;
   ConsoleMirror mirror_;

@@ -11,6 +11,10 @@ namespace host {
 class RealTimePacer {
  public:
   void pace(uint64_t emulated_ns);
+  // After the machine stood still on purpose (a keyboard line, a window
+  // opening): the next pace holds the clock from there instead of racing to
+  // make up the time.
+  void restart() { wall_start_.reset(); }
 
  private:
   std::optional<std::chrono::steady_clock::time_point> wall_start_;

@@ -16,6 +16,7 @@ int run_program_command(const char* program, int argc, char** argv) {
     return kExitMachineFailure;
   }
   options.program = program;
+  options.window = true;
   options.arguments.assign(argv + 1, argv + argc);
   return run_program(options);
 }

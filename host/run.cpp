@@ -17,6 +17,7 @@
 #include "screenshot.hpp"
 #include "state_file.hpp"
 #include "text_font_loader.hpp"
+#include "window_host.hpp"
 
 namespace host {
 namespace {
@@ -61,20 +62,32 @@ int run_program(const RunOptions& options) {
     if (options.record_path)
       recorder.emplace(*options.record_path, *state,
                        GifRecorderOptions{.loop = options.record_loop, .progress = ::isatty(STDERR_FILENO) == 1});
-    HeadlessOptions host_options{
-        .real_time = options.real_time, .trace = trace.get(), .mouse = mouse ? &*mouse : nullptr, .on_frame = {}};
+    HeadlessOptions host_options{.real_time = options.real_time.value_or(false),
+                                 .trace = trace.get(),
+                                 .mouse = mouse ? &*mouse : nullptr,
+                                 .on_frame = {}};
     if (recorder)
       host_options.on_frame = [&recorder](const pc98::MachineState& shown, pc98::FrameReason reason) {
         recorder->frame(shown, reason);
       };
-    HeadlessHost headless(host_options);
-    pc98::Machine machine(headless, *state);
+    std::optional<HeadlessHost> headless;
+    std::optional<WindowHost> window;
+    if (options.window && display_in_environment())
+      window.emplace(WindowHostOptions{.headless = host_options,
+                                       .real_time = options.real_time.value_or(true),
+                                       .window_mouse = !options.no_mouse,
+                                       .look = options.look,
+                                       .title = options.program + " - Velca"});
+    else
+      headless.emplace(host_options);
+    pc98::Machine machine(window ? static_cast<pc98::Host&>(*window) : *headless, *state);
     state.reset();
     const int status = run_on_machine(machine, entry, options);
     std::fflush(stdout);
     save_state(options.state_path, machine.state());
     if (recorder) recorder->finish(machine.state());
     if (options.screenshot_path) write_screenshot(machine.state(), *options.screenshot_path);
+    if (window && options.hold) window->hold(machine.state());
     return status;
   } catch (const MouseScriptError& error) {
     std::fflush(stdout);

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   host::add_picture_command(app, status);
   host::add_screenshot_command(app, status);
   host::add_demo_command(app, status);
+  host::add_show_command(app, status);
   host::add_pattern_command(app, status);
   CLI11_PARSE(app, argc, argv);
   return status;

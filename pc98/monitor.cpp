@@ -163,4 +163,21 @@ void render_screen(const MachineState& state, const TextFont& font, ScreenPixels
   if (state.mouse.pointer_shown) render_pointer(state, out);
 }
 
+bool same_picture(const MachineState& a, const MachineState& b) {
+  const auto blink_phase = [](const MachineState& state) {
+    return retraces_begun(state.clock.now_ns) >> kBlinkFramesLog2 & 1;
+  };
+  const GraphicsState &ga = a.graphics, &gb = b.graphics;
+  const bool same_graphics_setting = ga.display_on == gb.display_on && ga.colour256 == gb.colour256 &&
+                                     ga.display_page == gb.display_page && ga.palette16 == gb.palette16 &&
+                                     ga.palette256 == gb.palette256;
+  return same_graphics_setting && blink_phase(a) == blink_phase(b) &&
+         a.console.cursor_column == b.console.cursor_column && a.console.cursor_row == b.console.cursor_row &&
+         a.console.cursor_shown == b.console.cursor_shown &&
+         a.console.function_keys_shown == b.console.function_keys_shown &&
+         a.mouse.pointer_shown == b.mouse.pointer_shown && a.mouse.x == b.mouse.x && a.mouse.y == b.mouse.y &&
+         a.text.codes == b.text.codes && a.text.attributes == b.text.attributes &&
+         (ga.colour256 ? ga.packed == gb.packed : ga.planes[ga.display_page & 1] == gb.planes[gb.display_page & 1]);
+}
+
 }  // namespace pc98

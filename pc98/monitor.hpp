@@ -18,4 +18,9 @@ using ScreenPixels = std::span<Rgb, kScreenPixels>;  // row-major, top line firs
 // line when shown, and the mouse pointer on top.
 void render_screen(const MachineState& state, const TextFont& font, ScreenPixels out);
 
+// Whether two states show the same picture: everything render_screen reads
+// of them agrees, the blinking phase included. A front end that draws at
+// every retrace skips the frames that would show nothing new.
+bool same_picture(const MachineState& a, const MachineState& b);
+
 }  // namespace pc98

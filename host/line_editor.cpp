@@ -1,0 +1,77 @@
+#include "line_editor.hpp"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace host {
+namespace {
+
+class Utf8ToCp932 {
+ public:
+  Utf8ToCp932() : handle_(iconv_open("CP932", "UTF-8")) {
+    if (handle_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv cannot convert UTF-8 to CP932");
+  }
+  ~Utf8ToCp932() { iconv_close(handle_); }
+  Utf8ToCp932(const Utf8ToCp932&) = delete;
+  Utf8ToCp932& operator=(const Utf8ToCp932&) = delete;
+
+  std::string convert(std::string_view character) {
+    char output[8];
+    char* in = const_cast<char*>(character.data());
+    size_t in_left = character.size();
+    char* out = output;
+    size_t out_left = sizeof output;
+    iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(handle_, &in, &in_left, &out, &out_left) == static_cast<size_t>(-1) || in_left != 0) return {};
+    return std::string(output, out);
+  }
+
+ private:
+  iconv_t handle_;
+};
+
+// Length of the UTF-8 character that starts with this byte (1 for a stray
+// continuation byte, which then fails to convert).
+size_t utf8_length(unsigned char lead) {
+  if (lead >= 0xF0) return 4;
+  if (lead >= 0xE0) return 3;
+  if (lead >= 0xC0) return 2;
+  return 1;
+}
+
+}  // namespace
+
+std::string utf8_character_to_shift_jis(std::string_view character) {
+  static Utf8ToCp932 converter;
+  return converter.convert(character);
+}
+
+bool LineEditor::type(std::string_view utf8) {
+  bool all_taken = true;
+  for (size_t at = 0; at < utf8.size();) {
+    const size_t length = std::min(utf8_length(static_cast<unsigned char>(utf8[at])), utf8.size() - at);
+    const std::string_view character = utf8.substr(at, length);
+    at += length;
+    const std::string bytes = utf8_character_to_shift_jis(character);
+    const bool control = bytes.size() == 1 && (static_cast<unsigned char>(bytes[0]) < 0x20 || bytes[0] == 0x7F);
+    if (bytes.empty() || control || line_.size() + bytes.size() > kMostLineBytes) {
+      all_taken = false;
+      continue;
+    }
+    line_ += bytes;
+    widths_.push_back(bytes.size());
+    echo_.typed(bytes);
+  }
+  return all_taken;
+}
+
+void LineEditor::backspace() {
+  if (widths_.empty()) return;
+  line_.resize(line_.size() - widths_.back());
+  widths_.pop_back();
+  echo_.erased();
+}
+
+}  // namespace host
