@@ -16,9 +16,10 @@ namespace host {
 namespace {
 
 constexpr const char* kPolarityHelp =
-    "Polarity of the target tool: mlt (also Kdenlive, Shotcut): black changes first, white last, "
-    "as its luma transition raises a threshold through the map; renpy: ImageDissolve dissolves "
-    "white first, black last (the default of its reverse=False). Without it: black first, grey = step";
+    "Which grey goes first. mlt (also Kdenlive, Shotcut): black first, white last, as MLT's luma "
+    "transition raises a threshold from black to white; renpy: white first, black last, as Ren'Py's "
+    "ImageDissolve dissolves white pixels first (with its reverse=True, black first). "
+    "Default: black first, grey level = step";
 
 // Runs a command's work, turning the failures of its input into a message and status 1.
 template <typename Work>
@@ -133,10 +134,11 @@ void add_import(CLI::App& pattern, int& status) {
   command->add_option("IMAGE", settings->image, "PGM, PNG or JPEG: 16 x 16, repeating every 16 pixels, or scaled")
       ->required();
   command->add_option("NAME", settings->name, "Pattern name to write")->required();
-  command->add_option("--for", settings->tool, "The tool the image was made for; " + std::string(kPolarityHelp))
+  command->add_option("--for", settings->tool, "The tool the image was made for. " + std::string(kPolarityHelp))
       ->check(CLI::IsMember({"mlt", "renpy"}));
   command->callback([settings, &status] {
-    report_failures(status, [&] { save_pattern(settings->name, read_rule_image(settings->image, polarity_of(settings->tool))); });
+    report_failures(
+        status, [&] { save_pattern(settings->name, read_rule_image(settings->image, polarity_of(settings->tool))); });
   });
 }
 

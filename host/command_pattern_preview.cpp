@@ -23,12 +23,16 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
     std::filesystem::path out;
   };
   auto settings = std::make_shared<Settings>();
-  CLI::App* preview = pattern.add_subcommand("preview", "Record wipeplay dissolving a picture with a pattern, as a GIF");
+  CLI::App* preview =
+      pattern.add_subcommand("preview", "Record wipeplay dissolving a picture with a pattern, as a GIF");
   preview->add_option("NAME", settings->name, "Pattern name")->required();
-  preview->add_option("--picture", settings->picture, "PNG or JPEG to dissolve, fitted as velca picture does (default: the demo picture)");
-  preview->add_option("--wait", settings->wait, "wipeplay's wait digit: retraces after each step")->capture_default_str()
+  preview->add_option("--picture", settings->picture,
+                      "PNG or JPEG to dissolve, fitted as velca picture does (default: the demo picture)");
+  preview->add_option("--wait", settings->wait, "wipeplay's wait digit: retraces after each step")
+      ->capture_default_str()
       ->check(CLI::Range(0, 9));
-  preview->add_option("--mode", settings->mode, "16 colours (planes) or 256 colours (packed picture)")->capture_default_str()
+  preview->add_option("--mode", settings->mode, "16 colours (planes) or 256 colours (packed picture)")
+      ->capture_default_str()
       ->check(CLI::IsMember({16, 256}));
   preview->add_option("--out", settings->out, "GIF file to write")->required();
   preview->footer(
@@ -40,10 +44,9 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
     IndexedPicture reduced;
     try {
       load_whole_pattern(settings->name);
-      const RgbImage picture =
-          settings->picture
-              ? fit_picture(decode_picture(*settings->picture), pc98::kScreenWidth, pc98::kScreenHeight, FitMode::fit)
-              : demo_picture();
+      const RgbImage picture = settings->picture ? fit_picture(decode_picture(*settings->picture), pc98::kScreenWidth,
+                                                               pc98::kScreenHeight, FitMode::fit)
+                                                 : demo_picture();
       reduced = reduce_picture(picture, mode, true);
     } catch (const std::runtime_error& error) {
       std::fprintf(stderr, "velca: %s\n", error.what());

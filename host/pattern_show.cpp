@@ -63,8 +63,7 @@ void write_pattern_picture(const ErasePattern& pattern, const std::filesystem::p
     const uint8_t ink[3] = {ink_level, ink_level, ink_level};
     const int left = cell % PATTERN_SIDE * kCellPixels, top = cell / PATTERN_SIDE * kCellPixels;
     for (int y = 0; y < kCellPixels; ++y)
-      for (int x = 0; x < kCellPixels; ++x)
-        put(left + x, top + y, x == 0 || y == 0 ? kBorder : shade);
+      for (int x = 0; x < kCellPixels; ++x) put(left + x, top + y, x == 0 || y == 0 ? kBorder : shade);
     const std::string digits = std::to_string(step);
     const int text_left = left + (kCellPixels - 8 * int(digits.size())) / 2, text_top = top + (kCellPixels - 16) / 2;
     for (size_t d = 0; d < digits.size(); ++d) {

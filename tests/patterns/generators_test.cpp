@@ -74,7 +74,8 @@ TEST(Generators, SpiralGoesRingByRingClockwiseFromTheTopLeftCorner) {
   }
   EXPECT_EQ(ring_start, 256);
   for (int s = 1; s < 256; ++s) {
-    const int distance = std::abs(by_step[s].first - by_step[s - 1].first) + std::abs(by_step[s].second - by_step[s - 1].second);
+    const int distance =
+        std::abs(by_step[s].first - by_step[s - 1].first) + std::abs(by_step[s].second - by_step[s - 1].second);
     EXPECT_EQ(distance, 1) << "steps " << s - 1 << " and " << s << " are not neighbours";
   }
 }
@@ -89,9 +90,10 @@ TEST(Generators, LineKindsFollowTheirFormula) {
   // Diagonals from the top-left corner, each from its top end.
   const struct {
     int x, y, step;
-  } diagonal_cells[] = {{0, 0, 0}, {1, 0, 1}, {0, 1, 2}, {2, 0, 3}, {1, 1, 4}, {0, 2, 5},
+  } diagonal_cells[] = {{0, 0, 0},    {1, 0, 1},    {0, 1, 2},    {2, 0, 3},     {1, 1, 4},     {0, 2, 5},
                         {15, 0, 120}, {0, 15, 135}, {15, 1, 136}, {14, 15, 254}, {15, 14, 253}, {15, 15, 255}};
-  for (const auto& cell : diagonal_cells) EXPECT_EQ(step_at(diagonal, cell.x, cell.y), cell.step) << cell.x << "," << cell.y;
+  for (const auto& cell : diagonal_cells)
+    EXPECT_EQ(step_at(diagonal, cell.x, cell.y), cell.step) << cell.x << "," << cell.y;
 }
 
 TEST(Generators, CircleGrowsFromTheCentreClockwiseFromUp) {

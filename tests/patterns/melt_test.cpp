@@ -53,9 +53,11 @@ std::vector<int> melt_order(const std::string& map) {
   std::filesystem::remove_all("frames");
   std::filesystem::create_directory("frames");
   const std::string here = std::filesystem::current_path().string();
-  const auto result = run_command("melt -quiet -profile " + here + "/profile colour:0xffffffff out=80 colour:0x000000ff out=80 "
-                                  "-mix 64 -mixer luma resource=" + here + "/" + map +
-                                  " -consumer avformat:" + here + "/frames/%03d.ppm vcodec=ppm f=image2 >melt.log 2>&1");
+  const auto result = run_command("melt -quiet -profile " + here +
+                                  "/profile colour:0xffffffff out=80 colour:0x000000ff out=80 "
+                                  "-mix 64 -mixer luma resource=" +
+                                  here + "/" + map + " -consumer avformat:" + here +
+                                  "/frames/%03d.ppm vcodec=ppm f=image2 >melt.log 2>&1");
   EXPECT_EQ(result.status, 0) << file_bytes("melt.log");
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator("frames")) files.push_back(entry.path());

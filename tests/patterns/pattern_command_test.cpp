@@ -59,7 +59,8 @@ TEST(PatternCommand, ShowPrintsTheAlignedTableWithALegend) {
   EXPECT_EQ(shown.out.substr(0, 2 * 68),
             "y\\x   0   1   2   3   4   5   6   7   8   9  10  11  12  13  14  15\n"
             "  0   0 128  32 160   8 136  40 168   2 130  34 162  10 138  42 170\n");
-  EXPECT_NE(shown.out.find("\n 15 255 127 223  95 247 119 215  87 253 125 221  93 245 117 213  85\n"), std::string::npos);
+  EXPECT_NE(shown.out.find("\n 15 255 127 223  95 247 119 215  87 253 125 221  93 245 117 213  85\n"),
+            std::string::npos);
   EXPECT_NE(shown.out.find("0 first and 255 last"), std::string::npos);
   EXPECT_NE(shown.out.find("Every step 0-255 is used once."), std::string::npos);
 
@@ -67,7 +68,8 @@ TEST(PatternCommand, ShowPrintsTheAlignedTableWithALegend) {
   std::string halves;
   for (int i = 0; i < 256; ++i) halves += char(i / 2);
   std::ofstream("halves.wpt", std::ios::binary) << halves;
-  EXPECT_NE(run_command(velca("pattern show halves")).out.find("128 steps erase several cells together; 128 steps erase nothing"),
+  EXPECT_NE(run_command(velca("pattern show halves"))
+                .out.find("128 steps erase several cells together; 128 steps erase nothing"),
             std::string::npos);
 }
 

@@ -26,7 +26,10 @@ TEST(PatternPreview, IsTheRecordingOfWipeplayOnAFreshMachineWithThePicture) {
   for (const auto& [mode, wait] : {std::pair("16", "1"), std::pair("256", "0")}) {
     const std::string by_hand = std::string("hand-") + mode + ".gif", preview = std::string("preview-") + mode + ".gif";
     ASSERT_EQ(run_command(velca(std::string("picture --state s") + mode + " --mode " + mode + " photo.png")).status, 0);
-    ASSERT_EQ(run_command(velca(std::string("run --headless --state s") + mode + " --record " + by_hand + " wipeplay c " + wait)).status, 0);
+    ASSERT_EQ(run_command(velca(std::string("run --headless --state s") + mode + " --record " + by_hand +
+                                " wipeplay c " + wait))
+                  .status,
+              0);
     const auto result = run_command(home + velca(std::string("pattern preview c --picture photo.png --mode ") + mode +
                                                  " --wait " + wait + " --out " + preview));
     ASSERT_EQ(result.status, 0);
@@ -44,8 +47,9 @@ TEST(PatternPreview, DissolvesTheDemoPictureUnlessGivenOne) {
   ASSERT_EQ(run_command(velca("pattern preview r --wait 1 --out r.gif")).status, 0);
   const GifPlayback gif = read_gif("r.gif");
   const auto& first = gif.pictures.front();
-  EXPECT_GT(std::count_if(first.begin(), first.end(), [](const pc98::Rgb& p) { return p.red + p.green + p.blue > 200; }),
-            100000);  // the colourful demo picture
+  EXPECT_GT(
+      std::count_if(first.begin(), first.end(), [](const pc98::Rgb& p) { return p.red + p.green + p.blue > 200; }),
+      100000);  // the colourful demo picture
   EXPECT_EQ(gif.pictures.back(), std::vector<pc98::Rgb>(640 * 400));
   // Row by row: at some point the top half of every tile is gone and the bottom half is not.
   bool halfway = false;
@@ -55,8 +59,10 @@ TEST(PatternPreview, DissolvesTheDemoPictureUnlessGivenOne) {
       for (int x = 0; x < 640; ++x) {
         const pc98::Rgb& p = picture[size_t(y) * 640 + x];
         const bool black = p.red == 0 && p.green == 0 && p.blue == 0;
-        if (y % 16 < 8) top_gone = top_gone && black;
-        else bottom_left = bottom_left || !black;
+        if (y % 16 < 8)
+          top_gone = top_gone && black;
+        else
+          bottom_left = bottom_left || !black;
       }
     halfway = halfway || (top_gone && bottom_left);
   }

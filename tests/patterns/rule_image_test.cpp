@@ -1,4 +1,6 @@
 // Rule images: the exact grey levels written, and patterns back from images.
+#include "host/rule_image.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -8,7 +10,6 @@
 #include "host/pattern_generators.hpp"
 #include "host/pattern_store.hpp"
 #include "host/picture_image.hpp"
-#include "host/rule_image.hpp"
 #include "host/screenshot.hpp"
 #include "support/command.hpp"
 
@@ -135,7 +136,8 @@ TEST(RuleImage, BadFilesAndRequestsAreRefusedAndWriteNothing) {
   EXPECT_THROW(host::write_rule_image(rows, RulePolarity::black_first, 16, 16, "map.bmp"), host::PatternInputError);
   EXPECT_THROW(host::write_rule_image(rows, RulePolarity::black_first, 0, 16, "map.png"), host::PatternInputError);
   EXPECT_THROW(host::write_rule_image(rows, RulePolarity::black_first, 20001, 16, "map.png"), host::PatternInputError);
-  EXPECT_THROW(host::write_rule_image(rows, RulePolarity::black_first, 16, 16, "no/such/dir/map.png"), host::PictureError);
+  EXPECT_THROW(host::write_rule_image(rows, RulePolarity::black_first, 16, 16, "no/such/dir/map.png"),
+               host::PictureError);
   EXPECT_FALSE(std::filesystem::exists("map.bmp"));
   EXPECT_FALSE(std::filesystem::exists("map.png"));
 }
