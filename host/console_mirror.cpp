@@ -23,12 +23,16 @@ void ConsoleMirror::write_terminal(uint8_t byte) {
     if (sequence_.size() == 2 && byte != '[') {
       sequence_.clear();  // a two-byte escape: nothing a terminal should see
     } else if (final_byte || sequence_.size() > 16) {
-      // "ESC [ > ..." are the PC-98's own switches; standard ones pass, but
-      // only whole: with a control or non-ASCII byte among its parameters a
-      // sequence would reach the terminal cut short or garbled.
+      // "ESC [ > ..." are the PC-98's own switches. Of the standard ones only
+      // those that draw pass (cursor position and moves, erasing, colours):
+      // a query or a mode switch, which a name written to the console could
+      // carry, never reaches the terminal. They pass only whole: with a
+      // control or non-ASCII byte among its parameters a sequence would
+      // reach the terminal cut short or garbled.
       const auto parameter = [](char c) { return c >= 0x20 && c <= 0x3F; };
       const bool whole = std::all_of(sequence_.begin() + 2, sequence_.end() - 1, parameter);
-      if (final_byte && whole && sequence_[2] != '>') std::fputs(sequence_.c_str(), out_);
+      const bool draws = std::string_view("ABCDHJKfm").find(sequence_.back()) != std::string_view::npos;
+      if (final_byte && whole && draws && sequence_[2] != '>') std::fputs(sequence_.c_str(), out_);
       sequence_.clear();
     }
     return;

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -127,8 +128,11 @@ std::vector<uint8_t> encode_state(const pc98::MachineState& state) {
 }
 
 std::unique_ptr<pc98::MachineState> decode_state(std::span<const uint8_t> bytes) {
-  if (bytes.size() < kHeaderBytes + kTrailerBytes || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
+  const size_t magic_bytes = std::min(bytes.size(), sizeof kMagic);
+  if (magic_bytes == 0 || std::memcmp(bytes.data(), kMagic, magic_bytes) != 0)
     throw StateError("not a Velca machine state (wrong magic)");
+  if (bytes.size() < kHeaderBytes + kTrailerBytes)
+    throw StateError("machine state is truncated: " + std::to_string(bytes.size()) + " bytes, less than its header");
   const uint32_t version = le32(bytes.data() + sizeof kMagic);
   if (version != kStateVersion)
     throw StateError("machine state version " + std::to_string(version) + " is not supported (this Velca reads version " +

@@ -45,6 +45,7 @@ TEST(StateCodec, RefusesWhatIsNotAValidState) {
   auto future = bytes;
   future[8] = 99;
   expect_refused(future, "version 99");
+  expect_refused({bytes.begin(), bytes.begin() + 12}, "truncated");
   auto truncated = bytes;
   truncated.resize(bytes.size() - 10);
   expect_refused(truncated, "wrong size");

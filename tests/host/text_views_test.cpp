@@ -39,6 +39,17 @@ TEST(ConsoleMirror, TerminalsGetNoSequenceWithAControlOrNonAsciiByteInside) {
   }
 }
 
+TEST(ConsoleMirror, TerminalsGetOnlySequencesThatDraw) {
+  // Cursor position, erasing and colours pass; a device-status query, a
+  // mode switch or a window operation (which a pattern name could carry into
+  // a message) does not.
+  EXPECT_EQ(mirrored(true, "[4;44Hx[K[1m"), "[4;44Hx[K[1m");
+  for (const char* dropped : {"[6n", "[?25l", "[21t", "[c"}) {
+    SCOPED_TRACE(dropped + 1);
+    EXPECT_EQ(mirrored(true, std::string(dropped) + "ok"), "ok");
+  }
+}
+
 TEST(TextScreen, CellsReadBackAsUtf8RowsWithBoxPiecesAndHalves) {
   auto state = pc98::boot_state(pc98::ColourMode::colour16);
   auto put = [&](int column, int row, uint8_t low, uint8_t high) {
