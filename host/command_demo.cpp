@@ -92,6 +92,7 @@ int run_demo(const std::string& kind) {
   options.record_path = gif;
   options.program = "demo";
   options.entry = demo_main;
+  options.window = true;  // live, in real time, when there is a display; the recording keeps emulated time
   options.arguments = {kind};
   int status;
   {
@@ -110,7 +111,8 @@ void add_demo_command(CLI::App& app, int& status) {
   std::vector<std::string> kinds;
   for (std::string_view name : pattern_kinds()) kinds.emplace_back(name);
   demo->add_option("--pattern", *kind, "Bundled pattern to dissolve with")->check(CLI::IsMember(kinds));
-  demo->footer("Headless, it writes " + std::string(kDemoFile) + " into the current folder and prints its path.");
+  demo->footer("It plays in a window when there is a display, and writes " + std::string(kDemoFile) +
+               " into the current folder either way and prints its path.");
   demo->callback([kind, &status] {
     try {
       status = run_demo(*kind);

@@ -16,6 +16,12 @@ SdlWindow::SdlWindow(const std::string& title, const WindowLook& look)
     : aspect_4_3_(look.aspect_4_3), pixels_(pc98::kScreenPixels) {
   // A window among others: the desktop's compositor stays on.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // Enlarging one small picture by whole steps costs little on the CPU and
+  // goes straight into the window's shared-memory framebuffer; without a
+  // graphics card, OpenGL costs five times as much per frame. The
+  // environment (SDL_RENDER_DRIVER) still decides where it says otherwise.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw WindowError(sdl_error("cannot start SDL video"));
   SDL_Rect desktop{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = {0, 0, pc98::kScreenWidth, pc98::kScreenHeight};
@@ -24,7 +30,7 @@ SdlWindow::SdlWindow(const std::string& title, const WindowLook& look)
                              SDL_WINDOW_RESIZABLE);
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_)
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, pc98::kScreenWidth,
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, pc98::kScreenWidth,
                                  pc98::kScreenHeight);
   if (!texture_) {
     const std::string error = sdl_error("cannot open the window");
@@ -53,7 +59,17 @@ void SdlWindow::show(const pc98::MachineState& state) {
   if (!shown_state_) shown_state_ = std::make_unique<pc98::MachineState>();
   *shown_state_ = state;
   pc98::render_screen(state, text_font(), pc98::ScreenPixels(pixels_.data(), pc98::kScreenPixels));
-  SDL_UpdateTexture(texture_, nullptr, pixels_.data(), pc98::kScreenWidth * static_cast<int>(sizeof(pc98::Rgb)));
+  // Handed over in the renderers' own 32-bit form, so that no conversion runs on the way.
+  void* target = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
+  for (int y = 0; y < pc98::kScreenHeight; ++y) {
+    auto* line = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target) + y * pitch);
+    const pc98::Rgb* source = &pixels_[size_t(y) * pc98::kScreenWidth];
+    for (int x = 0; x < pc98::kScreenWidth; ++x)
+      line[x] = uint32_t{source[x].red} << 16 | uint32_t{source[x].green} << 8 | source[x].blue;
+  }
+  SDL_UnlockTexture(texture_);
   present();
 }
 

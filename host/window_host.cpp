@@ -130,7 +130,11 @@ pc98::MouseReading WindowHost::read_mouse() {
 
 std::optional<std::string> WindowHost::typed_console_line(pc98::LineEcho& echo) {
   if (!window_) return headless_.console_line();
-  if (shown_) window_->set_input_spot(shown_->console.cursor_column, shown_->console.cursor_row);
+  // No retrace comes while the program waits for the line: show what it wrote last (the prompt).
+  if (shown_) {
+    window_->show(*shown_);
+    window_->set_input_spot(shown_->console.cursor_column, shown_->console.cursor_row);
+  }
   LineEditor editor(echo);
   std::optional<std::string> line;
   while (!line) {

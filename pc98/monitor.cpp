@@ -167,17 +167,26 @@ bool same_picture(const MachineState& a, const MachineState& b) {
   const auto blink_phase = [](const MachineState& state) {
     return retraces_begun(state.clock.now_ns) >> kBlinkFramesLog2 & 1;
   };
+  // The phase matters only while some visible character blinks.
+  const auto blinking = [](const TextState& text) {
+    for (int offset = 0; offset < kTextColumns * kTextRows * 2; offset += 2)
+      if ((text.attributes[offset] & (kAttributeVisible | kAttributeBlink)) == (kAttributeVisible | kAttributeBlink))
+        return true;
+    return false;
+  };
   const GraphicsState &ga = a.graphics, &gb = b.graphics;
   const bool same_graphics_setting = ga.display_on == gb.display_on && ga.colour256 == gb.colour256 &&
                                      ga.display_page == gb.display_page && ga.palette16 == gb.palette16 &&
                                      ga.palette256 == gb.palette256;
-  return same_graphics_setting && blink_phase(a) == blink_phase(b) &&
-         a.console.cursor_column == b.console.cursor_column && a.console.cursor_row == b.console.cursor_row &&
+  return same_graphics_setting &&
          a.console.cursor_shown == b.console.cursor_shown &&
+         (!a.console.cursor_shown ||
+          (a.console.cursor_column == b.console.cursor_column && a.console.cursor_row == b.console.cursor_row)) &&
          a.console.function_keys_shown == b.console.function_keys_shown &&
          a.mouse.pointer_shown == b.mouse.pointer_shown && a.mouse.x == b.mouse.x && a.mouse.y == b.mouse.y &&
          a.text.codes == b.text.codes && a.text.attributes == b.text.attributes &&
-         (ga.colour256 ? ga.packed == gb.packed : ga.planes[ga.display_page & 1] == gb.planes[gb.display_page & 1]);
+         (ga.colour256 ? ga.packed == gb.packed : ga.planes[ga.display_page & 1] == gb.planes[gb.display_page & 1]) &&
+         (blink_phase(a) == blink_phase(b) || !blinking(a.text));
 }
 
 }  // namespace pc98
