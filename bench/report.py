@@ -101,6 +101,38 @@ def whole_process(work):
     line("CPU s per wall s while the editor waits for the mouse", f"{cpu / wall:.3f}", "<= 0.05", cpu / wall <= 0.05)
 
 
+def window(work):
+    """The window front end on SDL's offscreen driver: drawing and scaling included, no display server."""
+    env = dict(os.environ, DISPLAY=":velca-offscreen", SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy",
+               XDG_STATE_HOME=work)
+    pattern = os.path.join(work, "pat")
+    state = os.path.join(work, "w.state")
+    subprocess.run([binary("velca"), "reset", "--state", state], check=True)
+    start_us = clock_us(state)
+    wall, _ = timed([binary("velca"), "run", "--state", state, "wipeplay", pattern, "2"], env=env)
+    emulated = (clock_us(state) - start_us) / 1e6
+    line("window: wait-2 dissolve, wall (opening included) / emulated", f"{wall / emulated:.4f}", "within 0.5 %",
+         abs(wall - emulated) / emulated <= 0.005)
+    subprocess.run([binary("velca"), "reset", "--state", state], check=True)
+    wall, cpu = timed([binary("velca"), "run", "--state", state, "wipeplay", pattern, "9"], env=env)
+    line("window: CPU s per wall s while the eraser waits (wait 9)", f"{cpu / wall:.3f}", "<= 0.05", cpu / wall <= 0.05)
+
+    # The editor waits for a mouse that never moves; closing the machine (SIGTERM reaches SDL as a quit) ends it.
+    subprocess.run([binary("velca"), "reset", "--state", state], check=True)
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    start = time.perf_counter()
+    editor = subprocess.Popen([binary("velca"), "run", "--state", state, "wipemake", "x"], env=env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(10)
+    editor.terminate()
+    editor.wait()
+    wall = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    line("window: CPU s per wall s while the editor waits for the mouse", f"{cpu / wall:.3f}", "<= 0.05",
+         cpu / wall <= 0.05)
+
+
 def gif_against_ffmpeg(work):
     if not shutil.which("ffmpeg") or not shutil.which("gifsicle"):
         print("GIF figures not measured: ffmpeg and gifsicle are not installed (apt-get install ffmpeg gifsicle)")
@@ -134,6 +166,7 @@ def main():
     work = tempfile.mkdtemp(prefix="velca-bench-")
     try:
         whole_process(work)
+        window(work)
         gif_against_ffmpeg(work)
     finally:
         shutil.rmtree(work)
