@@ -183,7 +183,8 @@ bool same_picture(const MachineState& a, const MachineState& b) {
          (!a.console.cursor_shown ||
           (a.console.cursor_column == b.console.cursor_column && a.console.cursor_row == b.console.cursor_row)) &&
          a.console.function_keys_shown == b.console.function_keys_shown &&
-         a.mouse.pointer_shown == b.mouse.pointer_shown && a.mouse.x == b.mouse.x && a.mouse.y == b.mouse.y &&
+         a.mouse.pointer_shown == b.mouse.pointer_shown &&
+         (!a.mouse.pointer_shown || (a.mouse.x == b.mouse.x && a.mouse.y == b.mouse.y)) &&
          a.text.codes == b.text.codes && a.text.attributes == b.text.attributes &&
          (ga.colour256 ? ga.packed == gb.packed : ga.planes[ga.display_page & 1] == gb.planes[gb.display_page & 1]) &&
          (blink_phase(a) == blink_phase(b) || !blinking(a.text));
