@@ -22,7 +22,11 @@ SdlWindow::SdlWindow(const std::string& title, const WindowLook& look)
   // environment (SDL_RENDER_DRIVER) still decides where it says otherwise.
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw WindowError(sdl_error("cannot start SDL video"));
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    const std::string error = sdl_error("cannot start SDL video");
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    throw WindowError(error);
+  }
   SDL_Rect desktop{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = {0, 0, pc98::kScreenWidth, pc98::kScreenHeight};
   const Size size = initial_window_size(look, {desktop.w, desktop.h});
@@ -50,6 +54,8 @@ void SdlWindow::release() {
   if (window_) SDL_DestroyWindow(window_);
   texture_ = nullptr, renderer_ = nullptr, window_ = nullptr;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The last part of SDL in use: SDL's own connections (D-Bus) go as well.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 void SdlWindow::show(const pc98::MachineState& state) {

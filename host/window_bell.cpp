@@ -22,6 +22,7 @@ std::vector<int16_t> tone() {
 WindowBell::~WindowBell() {
   if (device_) SDL_CloseAudioDevice(device_);
   if (audio_started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (audio_started_ && SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 bool WindowBell::ring() {
