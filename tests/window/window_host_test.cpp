@@ -34,13 +34,12 @@ host::WindowHostOptions virtual_time_window(int scale = 1, bool aspect_4_3 = fal
   return options;
 }
 
-// Runs a program on a fresh machine behind the host; a stop gives its status.
-int run_on(pc98::Host& host, pc98::Machine& machine, int (*entry)(int, char**), std::vector<std::string> words) {
+// Runs a program on the machine; a stop gives its status.
+int run_on(pc98::Machine& machine, int (*entry)(int, char**), std::vector<std::string> words) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   pc98::MachineBinding binding(machine);
-  (void)host;
   try {
     return entry(static_cast<int>(words.size()), argv.data());
   } catch (const pc98::MachineStop& stop) {
@@ -83,7 +82,7 @@ std::vector<pc98::Rgb> rendered(const pc98::MachineState& state) {
 TEST_F(WindowHost, ShowsTheRenderersPixelsOneToOneAndEnlargedInAResizedWindow) {
   host::WindowHost window(virtual_time_window());
   pc98::Machine machine(window, *pc98::boot_state(pc98::ColourMode::colour16));
-  ASSERT_EQ(run_on(window, machine, draw_and_wait, {"draw"}), 0);
+  ASSERT_EQ(run_on(machine, draw_and_wait, {"draw"}), 0);
   ASSERT_TRUE(window.window_open());
   const std::vector<pc98::Rgb> expected = rendered(machine.state());
   int width = 0, height = 0;
@@ -94,7 +93,7 @@ TEST_F(WindowHost, ShowsTheRenderersPixelsOneToOneAndEnlargedInAResizedWindow) {
 
   // Resized to 1400 x 900: the picture doubles, centred at (60, 50), black around it.
   SDL_SetWindowSize(SDL_GetWindowFromID(window.window_id()), 1400, 900);
-  ASSERT_EQ(run_on(window, machine, draw_and_wait, {"draw"}), 0);
+  ASSERT_EQ(run_on(machine, draw_and_wait, {"draw"}), 0);
   shown = window_pixels(window.window_id(), width, height);
   ASSERT_EQ(width, 1400);
   ASSERT_EQ(height, 900);
@@ -111,7 +110,7 @@ TEST_F(WindowHost, ShowsTheRenderersPixelsOneToOneAndEnlargedInAResizedWindow) {
 TEST_F(WindowHost, TheFourThreeLookSpreadsFourHundredLinesOverFourHundredAndEighty) {
   host::WindowHost window(virtual_time_window(1, true));
   pc98::Machine machine(window, *pc98::boot_state(pc98::ColourMode::colour16));
-  ASSERT_EQ(run_on(window, machine, draw_and_wait, {"draw"}), 0);
+  ASSERT_EQ(run_on(machine, draw_and_wait, {"draw"}), 0);
   const std::vector<pc98::Rgb> expected = rendered(machine.state());
   int width = 0, height = 0;
   const std::vector<pc98::Rgb> shown = window_pixels(window.window_id(), width, height);
@@ -139,12 +138,12 @@ TEST_F(WindowHost, OpensOnlyWhenTheProgramTouchesTheScreen) {
   ScratchDirectory scratch("window-lazy");
   host::WindowHost window(virtual_time_window());
   pc98::Machine machine(window, *pc98::boot_state(pc98::ColourMode::colour16));
-  EXPECT_EQ(run_on(window, machine, eraser::wipeplay_main, {"wipeplay"}), 0);  // the usage text
+  EXPECT_EQ(run_on(machine, eraser::wipeplay_main, {"wipeplay"}), 0);  // the usage text
   EXPECT_FALSE(window.window_open());
-  run_on(window, machine, eraser::wipeplay_main, {"wipeplay", "missing", "1"});  // the not-found message
+  run_on(machine, eraser::wipeplay_main, {"wipeplay", "missing", "1"});  // the not-found message
   EXPECT_FALSE(window.window_open());
   write_file("pat.wpt", std::string(256, '\0'));
-  EXPECT_EQ(run_on(window, machine, eraser::wipeplay_main, {"wipeplay", "pat", "0"}), 0);
+  EXPECT_EQ(run_on(machine, eraser::wipeplay_main, {"wipeplay", "pat", "0"}), 0);
   EXPECT_TRUE(window.window_open());
 }
 
@@ -172,7 +171,7 @@ TEST_F(WindowHost, PushedClicksAndKeysMakeAPatternSavedUnderTheTypedName) {
 
   host::WindowHost window(virtual_time_window());
   pc98::Machine machine(window, *pc98::boot_state(pc98::ColourMode::colour16));
-  EXPECT_EQ(run_on(window, machine, wipemake_main, {"wipemake"}), 0);
+  EXPECT_EQ(run_on(machine, wipemake_main, {"wipemake"}), 0);
   std::string expected(256, '\0');
   expected[0] = static_cast<char>(255);
   for (int i = 1; i < 256; ++i) expected[i] = static_cast<char>(255 - i);
@@ -186,7 +185,7 @@ TEST_F(WindowHost, ATypedTwoByteNameAndCtrlZEndTheLineInShiftJis) {
   push_key(SDLK_z, KMOD_LCTRL);
   host::WindowHost window(virtual_time_window());
   pc98::Machine machine(window, *pc98::boot_state(pc98::ColourMode::colour16));
-  EXPECT_EQ(run_on(window, machine, wipemake_main, {"wipemake"}), 0);
+  EXPECT_EQ(run_on(machine, wipemake_main, {"wipemake"}), 0);
   EXPECT_TRUE(std::filesystem::exists("\x8A\x47.wpt"));
 }
 
