@@ -41,6 +41,13 @@ int run_on_machine(pc98::Machine& machine, ProgramMain entry, const RunOptions& 
   }
 }
 
+// What the program wrote comes first; then the failure, on standard error.
+int report_machine_failure(const std::exception& error) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "velca: %s\n", error.what());
+  return kExitMachineFailure;
+}
+
 }  // namespace
 
 int run_program(const RunOptions& options) {
@@ -90,21 +97,13 @@ int run_program(const RunOptions& options) {
     if (window && options.hold) window->hold(machine.state());
     return status;
   } catch (const MouseScriptError& error) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "velca: %s\n", error.what());
-    return kExitMachineFailure;
+    return report_machine_failure(error);
   } catch (const StateError& error) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "velca: %s\n", error.what());
-    return kExitMachineFailure;
+    return report_machine_failure(error);
   } catch (const PictureError& error) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "velca: %s\n", error.what());
-    return kExitMachineFailure;
+    return report_machine_failure(error);
   } catch (const FontError& error) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "velca: %s\n", error.what());
-    return kExitMachineFailure;
+    return report_machine_failure(error);
   }
 }
 
