@@ -1,36 +1,16 @@
 // Any bytes, any length, as a pattern file: the byte at offset i is step i for
 // the first 256 bytes, and every cell past the end of the file reads as 255.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "fuzz_check.hpp"
+#include "fuzz_scratch_file.hpp"
 #include "pattern/pattern.hpp"
 
-namespace {
-
-const std::string& scratch_file() {
-  static const std::string path = [] {
-    char name[] = "/tmp/velca-fuzz-pattern-XXXXXX";
-    const int descriptor = ::mkstemp(name);
-    FUZZ_CHECK(descriptor >= 0);
-    ::close(descriptor);
-    return std::string(name);
-  }();
-  return path;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& path = scratch_file();
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  FUZZ_CHECK(file != nullptr);
-  FUZZ_CHECK(std::fwrite(data, 1, size, file) == size);
-  FUZZ_CHECK(std::fclose(file) == 0);
+  const std::string& path = write_scratch_file(data, size);
 
   ErasePattern pattern;
   for (unsigned char& cell : pattern.cell) cell = 0x5A;

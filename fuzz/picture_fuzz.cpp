@@ -2,37 +2,17 @@
 // picture within the size limits whose pixels fill its buffer exactly; and a
 // decoded picture fits onto the screen in the mode that the input's length
 // picks.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "fuzz_check.hpp"
+#include "fuzz_scratch_file.hpp"
 #include "host/picture_image.hpp"
 
-namespace {
-
-const std::string& scratch_file() {
-  static const std::string path = [] {
-    char name[] = "/tmp/velca-fuzz-picture-XXXXXX";
-    const int descriptor = ::mkstemp(name);
-    FUZZ_CHECK(descriptor >= 0);
-    ::close(descriptor);
-    return std::string(name);
-  }();
-  return path;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& path = scratch_file();
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  FUZZ_CHECK(file != nullptr);
-  FUZZ_CHECK(std::fwrite(data, 1, size, file) == size);
-  FUZZ_CHECK(std::fclose(file) == 0);
+  const std::string& path = write_scratch_file(data, size);
 
   host::RgbImage picture;
   try {

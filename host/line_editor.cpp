@@ -1,36 +1,11 @@
 #include "line_editor.hpp"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <stdexcept>
+
+#include "shift_jis.hpp"
 
 namespace host {
 namespace {
-
-class Utf8ToCp932 {
- public:
-  Utf8ToCp932() : handle_(iconv_open("CP932", "UTF-8")) {
-    if (handle_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv cannot convert UTF-8 to CP932");
-  }
-  ~Utf8ToCp932() { iconv_close(handle_); }
-  Utf8ToCp932(const Utf8ToCp932&) = delete;
-  Utf8ToCp932& operator=(const Utf8ToCp932&) = delete;
-
-  std::string convert(std::string_view character) {
-    char output[8];
-    char* in = const_cast<char*>(character.data());
-    size_t in_left = character.size();
-    char* out = output;
-    size_t out_left = sizeof output;
-    iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(handle_, &in, &in_left, &out, &out_left) == static_cast<size_t>(-1) || in_left != 0) return {};
-    return std::string(output, out);
-  }
-
- private:
-  iconv_t handle_;
-};
 
 // Length of the UTF-8 character that starts with this byte (1 for a stray
 // continuation byte, which then fails to convert).
@@ -42,11 +17,6 @@ size_t utf8_length(unsigned char lead) {
 }
 
 }  // namespace
-
-std::string utf8_character_to_shift_jis(std::string_view character) {
-  static Utf8ToCp932 converter;
-  return converter.convert(character);
-}
 
 bool LineEditor::type(std::string_view utf8) {
   bool all_taken = true;

@@ -32,8 +32,4 @@ class LineEditor {
   std::vector<size_t> widths_;  // bytes of each character, in order
 };
 
-// One UTF-8 character as Shift JIS (CP932), or an empty string when it has
-// no such form.
-std::string utf8_character_to_shift_jis(std::string_view character);
-
 }  // namespace host

@@ -7,14 +7,18 @@
 namespace host {
 namespace {
 
+// One iconv conversion, a character at a time.
 class Converter {
  public:
-  Converter() : handle_(iconv_open("UTF-8", "CP932")) {
-    if (handle_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv cannot convert CP932 to UTF-8");
+  Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {
+    if (handle_ == reinterpret_cast<iconv_t>(-1))
+      throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
   }
   ~Converter() { iconv_close(handle_); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
 
-  // One character (one or two bytes) to UTF-8, or an empty string.
+  // One character to the other encoding, or an empty string where it has no form there.
   std::string convert(std::string_view bytes) {
     char output[16];
     char* in = const_cast<char*>(bytes.data());
@@ -31,7 +35,7 @@ class Converter {
 };
 
 Converter& converter() {
-  static Converter instance;
+  static Converter instance("UTF-8", "CP932");
   return instance;
 }
 
@@ -73,6 +77,11 @@ void jis_to_shift_jis(uint8_t j1, uint8_t j2, uint8_t& lead, uint8_t& trail) {
 }
 
 }  // namespace
+
+std::string utf8_character_to_shift_jis(std::string_view character) {
+  static Converter to_shift_jis("CP932", "UTF-8");
+  return to_shift_jis.convert(character);
+}
 
 std::string shift_jis_to_utf8(std::string_view text) {
   std::string out;

@@ -8,6 +8,10 @@
 
 namespace host {
 
+// One UTF-8 character as Shift JIS (CP932), or an empty string when it has
+// no such form.
+std::string utf8_character_to_shift_jis(std::string_view character);
+
 // Converts whole Shift JIS text; a byte sequence with no Unicode form becomes U+FFFD.
 std::string shift_jis_to_utf8(std::string_view text);
 
