@@ -9,10 +9,12 @@ namespace host {
 void ConsoleMirror::write(std::span<const uint8_t> bytes) {
   if (!enabled_) return;
   if (!terminal_) {
+    // A file or a pipe takes the bytes buffered; the host flushes whenever
+    // the machine waits, and at the end of the run.
     std::fwrite(bytes.data(), 1, bytes.size(), out_);
-  } else {
-    for (const uint8_t byte : bytes) write_terminal(byte);
+    return;
   }
+  for (const uint8_t byte : bytes) write_terminal(byte);
   std::fflush(out_);
 }
 

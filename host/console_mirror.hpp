@@ -14,6 +14,7 @@ class ConsoleMirror {
   ConsoleMirror(std::FILE* out, bool terminal) : out_(out), terminal_(terminal) {}
   void write(std::span<const uint8_t> bytes);
   void set_enabled(bool enabled) { enabled_ = enabled; }
+  void flush() { std::fflush(out_); }
   bool to_terminal() const { return terminal_; }
 
  private:

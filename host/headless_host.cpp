@@ -8,6 +8,7 @@ HeadlessHost::HeadlessHost(const HeadlessOptions& options)
     : options_(options), mirror_(stdout, ::isatty(STDOUT_FILENO) == 1) {}
 
 void HeadlessHost::pace(uint64_t now_ns) {
+  mirror_.flush();
   if (options_.real_time) pacer_.pace(now_ns);
 }
 

@@ -107,8 +107,9 @@ void WindowHost::frame(const pc98::MachineState& state, pc98::FrameReason reason
 }
 
 void WindowHost::pace(uint64_t now_ns) {
-  if (window_ && options_.real_time) pacer_.pace(now_ns);
-  else headless_.pace(now_ns);
+  if (!window_ || !options_.real_time) return headless_.pace(now_ns);
+  headless_.mirror().flush();
+  pacer_.pace(now_ns);
 }
 
 void WindowHost::bell() {
