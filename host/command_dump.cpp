@@ -39,8 +39,7 @@ void add_dump_command(CLI::App& app, int& status) {
       std::fwrite(out.data(), 1, out.size(), stdout);
       status = std::fflush(stdout) == 0 ? 0 : 1;
     } catch (const StateError& error) {
-      std::fprintf(stderr, "velca: %s\n", error.what());
-      status = kExitMachineFailure;
+      status = report_failure(error, kExitMachineFailure);
     }
   });
 }

@@ -23,19 +23,16 @@ constexpr const char* kPolarityHelp =
 
 // Runs a command's work, turning the failures of its input into a message and status 1.
 template <typename Work>
-void report_failures(int& status, Work work) {
+void run_reporting_failures(int& status, Work work) {
   try {
     work();
     status = 0;
   } catch (const PatternInputError& error) {
-    std::fprintf(stderr, "velca: %s\n", error.what());
-    status = 1;
+    status = report_failure(error, 1);
   } catch (const PictureError& error) {
-    std::fprintf(stderr, "velca: %s\n", error.what());
-    status = 1;
+    status = report_failure(error, 1);
   } catch (const FontError& error) {
-    std::fprintf(stderr, "velca: %s\n", error.what());
-    status = 1;
+    status = report_failure(error, 1);
   }
 }
 
@@ -74,7 +71,7 @@ void add_new(CLI::App& pattern, int& status) {
       "--seed", settings->seed, "Seed of the random order (default " + std::to_string(kDefaultRandomSeed) + ")");
   command->add_flag("--reverse", settings->reverse, "Play it backwards: the last step first");
   command->callback([settings, seed, &status] {
-    report_failures(status, [&] {
+    run_reporting_failures(status, [&] {
       if (seed->count() && settings->kind != "random") throw PatternInputError("--seed is only for the random kind");
       ErasePattern made = *generate_pattern(settings->kind, settings->seed);
       if (settings->reverse)
@@ -94,7 +91,7 @@ void add_show(CLI::App& pattern, int& status) {
   command->add_option("NAME", settings->name, "Pattern name")->required();
   command->add_option("--png", settings->png, "Draw the tile magnified into this PNG file instead");
   command->callback([settings, &status] {
-    report_failures(status, [&] {
+    run_reporting_failures(status, [&] {
       const ErasePattern shown = load_whole_pattern(settings->name);
       if (settings->png)
         write_pattern_picture(shown, *settings->png);
@@ -116,7 +113,7 @@ void add_export(CLI::App& pattern, int& status) {
   command->add_option("--size", settings->size, "Image size WIDTHxHEIGHT, the tile repeated")->capture_default_str();
   command->add_option("--for", settings->tool, kPolarityHelp)->check(CLI::IsMember({"mlt", "renpy"}));
   command->callback([settings, &status] {
-    report_failures(status, [&] {
+    run_reporting_failures(status, [&] {
       const auto [width, height] = parse_size(settings->size);
       const RulePolarity polarity = polarity_of(settings->tool);
       write_rule_image(load_whole_pattern(settings->name), polarity, width, height, settings->out);
@@ -137,7 +134,7 @@ void add_import(CLI::App& pattern, int& status) {
   command->add_option("--for", settings->tool, "The tool the image was made for. " + std::string(kPolarityHelp))
       ->check(CLI::IsMember({"mlt", "renpy"}));
   command->callback([settings, &status] {
-    report_failures(
+    run_reporting_failures(
         status, [&] { save_pattern(settings->name, read_rule_image(settings->image, polarity_of(settings->tool))); });
   });
 }

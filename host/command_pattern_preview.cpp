@@ -65,8 +65,7 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
       options.arguments = {settings->name, std::to_string(settings->wait)};
       status = run_program(options);
     } catch (const StateError& error) {
-      std::fprintf(stderr, "velca: %s\n", error.what());
-      status = kExitMachineFailure;
+      status = report_failure(error, kExitMachineFailure);
     }
   });
 }

@@ -40,8 +40,7 @@ void add_picture_command(CLI::App& app, int& status) {
           fit_picture(decode_picture(settings->image), pc98::kScreenWidth, pc98::kScreenHeight, fit_mode);
       reduced = reduce_picture(screen_picture, mode, !settings->no_dither);
     } catch (const PictureError& error) {
-      std::fprintf(stderr, "velca: %s\n", error.what());
-      status = 1;
+      status = report_failure(error, 1);
       return;
     }
     try {
@@ -53,8 +52,7 @@ void add_picture_command(CLI::App& app, int& status) {
       save_state(path, *state);
       status = 0;
     } catch (const StateError& error) {
-      std::fprintf(stderr, "velca: %s\n", error.what());
-      status = kExitMachineFailure;
+      status = report_failure(error, kExitMachineFailure);
     }
   });
 }

@@ -23,8 +23,7 @@ void add_reset_command(CLI::App& app, int& status) {
       save_state(path, *pc98::boot_state(settings->mode == 256 ? pc98::ColourMode::colour256 : pc98::ColourMode::colour16));
       status = 0;
     } catch (const StateError& error) {
-      std::fprintf(stderr, "velca: %s\n", error.what());
-      status = kExitMachineFailure;
+      status = report_failure(error, kExitMachineFailure);
     }
   });
 }

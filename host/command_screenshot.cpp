@@ -30,14 +30,11 @@ void add_screenshot_command(CLI::App& app, int& status) {
       write_screenshot(*state, settings->out, settings->scale);
       status = 0;
     } catch (const StateError& error) {
-      std::fprintf(stderr, "velca: %s\n", error.what());
-      status = kExitMachineFailure;
+      status = report_failure(error, kExitMachineFailure);
     } catch (const PictureError& error) {
-      std::fprintf(stderr, "velca: %s\n", error.what());
-      status = 1;
+      status = report_failure(error, 1);
     } catch (const FontError& error) {
-      std::fprintf(stderr, "velca: %s\n", error.what());
-      status = 1;
+      status = report_failure(error, 1);
     }
   });
 }

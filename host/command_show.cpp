@@ -36,11 +36,9 @@ void add_show_command(CLI::App& app, int& status) {
       window.hold(*state);
       status = 0;
     } catch (const StateError& error) {
-      std::fprintf(stderr, "velca: %s\n", error.what());
-      status = kExitMachineFailure;
+      status = report_failure(error, kExitMachineFailure);
     } catch (const FontError& error) {
-      std::fprintf(stderr, "velca: %s\n", error.what());
-      status = kExitMachineFailure;
+      status = report_failure(error, kExitMachineFailure);
     }
   });
 }

@@ -2,6 +2,7 @@
 // stores its exit status in `status` when it runs.
 #pragma once
 #include <CLI/CLI.hpp>
+#include <exception>
 #include <filesystem>
 #include <optional>
 
@@ -25,5 +26,8 @@ std::filesystem::path state_path_or_default(const std::optional<std::filesystem:
 
 // --scale N and --aspect square|4:3, for the commands that open a window.
 void add_window_options(CLI::App& command, WindowLook& look);
+
+// Prints "velca: " and what went wrong on standard error; returns status.
+int report_failure(const std::exception& error, int status);
 
 }  // namespace host
