@@ -88,7 +88,8 @@ def whole_process(work):
 
     script = os.path.join(work, "still.txt")
     with open(script, "w") as f:
-        f.write("move 500 300\nreads 20000\n")
+        # The driver samples at 120 Hz, and a poll waits for the next sample: about 10 s.
+        f.write("move 500 300\nreads 1200\n")
     subprocess.run([binary("velca"), "reset", "--state", state], check=True)
     # The script ends the run (exit 124) once its reads are spent: that is the measured stretch.
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
