@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pc98/console.hpp"
 #include "shift_jis.hpp"
 
 namespace host {
@@ -47,7 +48,7 @@ void ConsoleMirror::write_terminal(uint8_t byte) {
   }
   if (byte == 0x1B) {
     sequence_.assign(1, '\x1B');
-  } else if ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC)) {
+  } else if (pc98::is_shift_jis_lead(byte)) {
     lead_byte_ = byte;
   } else if (byte == '\r') {
     // The terminal's own line discipline ends lines.

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "pc98/console.hpp"
+
 namespace host {
 namespace {
 
@@ -38,8 +40,6 @@ Converter& converter() {
   static Converter instance("UTF-8", "CP932");
   return instance;
 }
-
-bool is_lead(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
 constexpr const char* kReplacement = "\xEF\xBF\xBD";
 
@@ -87,7 +87,7 @@ std::string shift_jis_to_utf8(std::string_view text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
     const uint8_t byte = static_cast<uint8_t>(text[i]);
-    if (is_lead(byte) && i + 1 < text.size()) {
+    if (pc98::is_shift_jis_lead(byte) && i + 1 < text.size()) {
       out += character_utf8(byte, static_cast<uint8_t>(text[++i]));
     } else if (byte < 0x80) {
       out.push_back(static_cast<char>(byte));
