@@ -3,6 +3,7 @@
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
+WEB_BUILD ?= build-web
 FUZZ_SECONDS ?= 10
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
@@ -12,7 +13,7 @@ DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libg
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build demo test test-sanitize bench install fuzz clean
+.PHONY: deps configure build demo test test-sanitize bench install fuzz web web-configure test-web clean
 
 deps:
 	@missing=$$(for p in $(DEBIAN_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -64,8 +65,30 @@ bench: build
 	if [ -n "$$missing" ]; then $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; fi
 	python3 bench/report.py
 
+# The browser build in $(WEB_BUILD)/: Debian's emscripten, the C libraries
+# compiled from Debian's sources (web/build_libraries.sh), and the tables that
+# the native build's velca_web_tables writes from the fonts and iconv.
+# Debian's emscripten needs NODE_PATH to link; node 18 and later load its
+# modules only without the experimental fetch.
+WEB_PACKAGES := emscripten googletest dpkg-dev
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+
+web-configure: configure
+	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(WEB_PACKAGES)"
+	web/build_libraries.sh $(WEB_BUILD)/third_party
+	cmake --build $(BUILD) -j $(JOBS) --target velca_web_tables
+	@[ -f $(WEB_BUILD)/build.ninja ] || $(WEB_ENV) emcmake cmake -G Ninja -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  "-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node);--no-experimental-fetch" \
+	  -DVELCA_WEB_LIBRARIES=$(CURDIR)/$(WEB_BUILD)/third_party -DVELCA_TABLE_TOOL=$(CURDIR)/$(BUILD)/bin/velca_web_tables
+
+web: web-configure
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+test-web: web
+	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS)
+
 install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
