@@ -66,7 +66,7 @@ bench: build
 	python3 bench/report.py
 
 # The browser build in $(WEB_BUILD)/: Debian's emscripten, the C libraries
-# compiled from Debian's sources (web/build_libraries.sh), and the tables that
+# compiled from Debian's sources (frontend/web/build_libraries.sh), and the tables that
 # the native build's velca_web_tables writes from the fonts and iconv.
 # Debian's emscripten needs NODE_PATH to link; node 18 and later load its
 # modules only without the experimental fetch.
@@ -75,7 +75,7 @@ WEB_ENV := NODE_PATH=/usr/share/nodejs
 
 web-configure: configure
 	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(WEB_PACKAGES)"
-	web/build_libraries.sh $(WEB_BUILD)/third_party
+	$(WEB_ENV) frontend/web/build_libraries.sh $(WEB_BUILD)/third_party
 	cmake --build $(BUILD) -j $(JOBS) --target velca_web_tables
 	@[ -f $(WEB_BUILD)/build.ninja ] || $(WEB_ENV) emcmake cmake -G Ninja -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  "-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node);--no-experimental-fetch" \

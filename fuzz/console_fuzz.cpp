@@ -12,7 +12,7 @@
 
 #include "fuzz_check.hpp"
 #include "fuzz_machine.hpp"
-#include "host/console_mirror.hpp"
+#include "headless/console_mirror.hpp"
 #include "pc98/machine.hpp"
 #include "pc98/platform.hpp"
 #include "pc98/ports.hpp"
@@ -26,7 +26,7 @@ class TerminalHost : public fuzz_machine::QuietHost {
   void console_output(std::span<const uint8_t> bytes) override { mirror_.write(bytes); }
 
  private:
-  host::ConsoleMirror mirror_;
+  frontend::ConsoleMirror mirror_;
 };
 
 // Length of the UTF-8 character at the start of text, or 0 when it is not

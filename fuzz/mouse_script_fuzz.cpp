@@ -7,18 +7,18 @@
 #include <string_view>
 
 #include "fuzz_check.hpp"
-#include "host/mouse_script.hpp"
+#include "headless/mouse_script.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  std::vector<host::MouseScriptStep> steps;
+  std::vector<frontend::MouseScriptStep> steps;
   try {
-    steps = host::parse_mouse_script(text, "script");
-  } catch (const host::MouseScriptError& error) {
+    steps = frontend::parse_mouse_script(text, "script");
+  } catch (const frontend::MouseScriptError& error) {
     FUZZ_CHECK(std::string_view(error.what()).substr(0, 7) == "script:");
     return 0;
   }
-  for (const host::MouseScriptStep& step : steps) {
+  for (const frontend::MouseScriptStep& step : steps) {
     FUZZ_CHECK(step.reads >= 1);
     FUZZ_CHECK((step.reading.buttons & ~3u) == 0);
     FUZZ_CHECK(step.reading.x >= -32768 && step.reading.x <= 32767);

@@ -9,24 +9,24 @@
 
 #include "fuzz_check.hpp"
 #include "fuzz_scratch_file.hpp"
-#include "host/picture_image.hpp"
+#include "media/picture_image.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& path = write_scratch_file(data, size);
 
-  host::RgbImage picture;
+  frontend::RgbImage picture;
   try {
-    picture = host::decode_picture(path);
-  } catch (const host::PictureError&) {
+    picture = frontend::decode_picture(path);
+  } catch (const frontend::PictureError&) {
     return 0;
   }
-  FUZZ_CHECK(picture.width >= 1 && picture.width <= host::kMaxPictureSide);
-  FUZZ_CHECK(picture.height >= 1 && picture.height <= host::kMaxPictureSide);
-  FUZZ_CHECK(long(picture.width) * picture.height <= host::kMaxPicturePixels);
+  FUZZ_CHECK(picture.width >= 1 && picture.width <= frontend::kMaxPictureSide);
+  FUZZ_CHECK(picture.height >= 1 && picture.height <= frontend::kMaxPictureSide);
+  FUZZ_CHECK(long(picture.width) * picture.height <= frontend::kMaxPicturePixels);
   FUZZ_CHECK(picture.rgb.size() == size_t(picture.width) * picture.height * 3);
 
-  const host::FitMode modes[] = {host::FitMode::fit, host::FitMode::fill, host::FitMode::stretch};
-  const host::RgbImage fitted = host::fit_picture(picture, 640, 400, modes[size % 3]);
+  const frontend::FitMode modes[] = {frontend::FitMode::fit, frontend::FitMode::fill, frontend::FitMode::stretch};
+  const frontend::RgbImage fitted = frontend::fit_picture(picture, 640, 400, modes[size % 3]);
   FUZZ_CHECK(fitted.width == 640 && fitted.height == 400 && fitted.rgb.size() == 640u * 400 * 3);
   return 0;
 }

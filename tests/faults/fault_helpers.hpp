@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/command.hpp"
+#include "kit/command.hpp"
 
 namespace fault_testing {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <deque>
 
-#include "support/recording_host.hpp"
+#include "kit/recording_host.hpp"
 
 namespace {
 

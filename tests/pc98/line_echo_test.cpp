@@ -7,7 +7,7 @@
 #include <cstring>
 #include <functional>
 
-#include "support/recording_host.hpp"
+#include "kit/recording_host.hpp"
 
 namespace {
 

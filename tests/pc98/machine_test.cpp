@@ -2,7 +2,7 @@
 
 #include "pc98/ports.hpp"
 #include "pc98/raster.hpp"
-#include "support/recording_host.hpp"
+#include "kit/recording_host.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/recording_host.hpp"
+#include "kit/recording_host.hpp"
 
 namespace {
 

@@ -1,0 +1,47 @@
+// The machine's host without a window: console bytes to standard output,
+// keyboard lines from standard input, the mouse from a script, trace lines
+// to a file, and the clock either free-running (virtual time) or held to the
+// wall clock.
+#pragma once
+#include <cstdio>
+#include <functional>
+#include <optional>
+
+#include "headless/console_mirror.hpp"
+#include "headless/mouse_script.hpp"
+#include "headless/pacer.hpp"
+#include "pc98/host.hpp"
+
+namespace frontend {
+
+struct HeadlessOptions {
+  bool real_time = false;
+  std::FILE* trace = nullptr;  // where trace lines go, or none
+  MouseScriptPlayer* mouse = nullptr;  // the scripted mouse, or none: no mouse driver
+  std::function<void(const pc98::MachineState&, pc98::FrameReason)> on_frame;  // watches each frame, or none
+};
+
+class HeadlessHost : public pc98::Host {
+ public:
+  explicit HeadlessHost(const HeadlessOptions& options);
+
+  void frame(const pc98::MachineState& state, pc98::FrameReason reason) override {
+    if (options_.on_frame) options_.on_frame(state, reason);
+  }
+  void pace(uint64_t now_ns) override;
+  void console_output(std::span<const uint8_t> bytes) override { mirror_.write(bytes); }
+  std::optional<std::string> console_line() override;
+  bool mouse_present() override { return options_.mouse != nullptr; }
+  pc98::MouseReading read_mouse() override { return options_.mouse->next_read(); }
+  bool tracing() const override { return options_.trace != nullptr; }
+  void trace(std::string_view line) override;
+
+  ConsoleMirror& mirror() { return mirror_; }
+
+ private:
+  HeadlessOptions options_;
+  ConsoleMirror mirror_;
+  RealTimePacer pacer_;
+};
+
+}  // namespace frontend

@@ -1,0 +1,196 @@
+#include "patterns/rule_image.hpp"
+
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <numeric>
+#include <vector>
+
+#include "patterns/pattern_store.hpp"
+#include "media/picture_image.hpp"
+#include "media/png_file.hpp"
+#include "files/replace_file.hpp"
+
+namespace frontend {
+namespace {
+
+std::string lower_extension(const std::filesystem::path& path) {
+  std::string extension = path.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
+
+// The 8-bit grey level of each pixel of the image.
+std::vector<uint8_t> grey_levels(const ErasePattern& pattern, RulePolarity polarity, int width, int height) {
+  std::vector<uint8_t> grey(size_t(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint8_t step = pattern.cell[(y % PATTERN_SIDE) * PATTERN_SIDE + x % PATTERN_SIDE];
+      grey[size_t(y) * width + x] = polarity == RulePolarity::black_first ? step : uint8_t(255 - step);
+    }
+  return grey;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Binary PGM with maxval 65535: the 8-bit levels times 257, big-endian.
+void write_pgm(const std::filesystem::path& path, const std::vector<uint8_t>& grey, int width, int height) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) throw PictureError(path.string() + ": cannot be opened for writing");
+  std::vector<uint8_t> bytes;
+  bytes.reserve(grey.size() * 2);
+  for (const uint8_t level : grey) bytes.insert(bytes.end(), {level, level});  // level * 257
+  const bool written = std::fprintf(file, "P5\n%d %d\n65535\n", width, height) > 0 &&
+                       std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
+  if (std::fclose(file) != 0 || !written) throw PictureError(path.string() + ": cannot write the PGM file");
+}
+
+// An image as one number a pixel that orders its grey levels.
+struct GreyImage {
+  int width = 0, height = 0;
+  std::vector<int64_t> level;
+};
+
+// P5 PGM of 8 or 16 bits, comments allowed in the header.
+GreyImage read_pgm(const std::filesystem::path& path, const std::string& bytes) {
+  size_t at = 2;
+  auto number = [&]() -> long {
+    for (;;) {
+      while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at]))) ++at;
+      if (at < bytes.size() && bytes[at] == '#') {
+        while (at < bytes.size() && bytes[at] != '\n') ++at;
+        continue;
+      }
+      break;
+    }
+    long value = 0;
+    const size_t start = at;
+    while (at < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[at])) && value <= 1'000'000)
+      value = value * 10 + (bytes[at++] - '0');
+    if (at == start || value > 1'000'000) throw PictureError(path.string() + ": malformed PGM header");
+    return value;
+  };
+  GreyImage image;
+  const long width = number(), height = number(), maxval = number();
+  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide ||
+      width * height > kMaxPicturePixels)
+    throw PictureError(path.string() + ": PGM of " + std::to_string(width) + " x " + std::to_string(height) +
+                       " pixels is empty or too large");
+  if (maxval < 1 || maxval > 65535) throw PictureError(path.string() + ": PGM maximum value out of range");
+  if (at >= bytes.size() || !std::isspace(static_cast<unsigned char>(bytes[at])))
+    throw PictureError(path.string() + ": malformed PGM header");
+  ++at;
+  const size_t sample = maxval < 256 ? 1 : 2, count = size_t(width) * height;
+  if (bytes.size() - at < count * sample) throw PictureError(path.string() + ": truncated PGM data");
+  image.width = int(width), image.height = int(height);
+  image.level.resize(count);
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data() + at);
+  for (size_t i = 0; i < count; ++i) image.level[i] = sample == 1 ? data[i] : data[2 * i] << 8 | data[2 * i + 1];
+  return image;
+}
+
+GreyImage read_grey(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw PictureError(path.string() + ": cannot be opened");
+  std::string head(2, '\0');
+  in.read(head.data(), 2);
+  if (head == "P5") {
+    in.seekg(0);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return read_pgm(path, bytes);
+  }
+  const RgbImage picture = decode_picture(path);
+  GreyImage image{picture.width, picture.height, std::vector<int64_t>(size_t(picture.width) * picture.height)};
+  // Luma weights (ITU-R BT.601) in thousandths, left undivided: a grey pixel
+  // keeps its order exactly.
+  for (size_t i = 0; i < image.level.size(); ++i)
+    image.level[i] = 299 * picture.rgb[3 * i] + 587 * picture.rgb[3 * i + 1] + 114 * picture.rgb[3 * i + 2];
+  return image;
+}
+
+bool repeats_every_tile(const GreyImage& image) {
+  if (image.width < PATTERN_SIDE || image.height < PATTERN_SIDE) return false;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if (image.level[size_t(y) * image.width + x] !=
+          image.level[size_t(y % PATTERN_SIDE) * image.width + x % PATTERN_SIDE])
+        return false;
+  return true;
+}
+
+// Each cell's level summed over the part of the image it covers, every pixel
+// weighted by the area it shares with the cell. All cells cover the same
+// area, so the sums order like averages, without rounding.
+std::vector<int64_t> cell_levels(const GreyImage& image) {
+  std::vector<int64_t> cells(PATTERN_CELLS);
+  if (repeats_every_tile(image)) {
+    for (int i = 0; i < PATTERN_CELLS; ++i)
+      cells[i] = image.level[size_t(i / PATTERN_SIDE) * image.width + i % PATTERN_SIDE];
+    return cells;
+  }
+  // In units of 1/16 pixel, cell c spans [c * size, (c + 1) * size) and pixel p [16 p, 16 p + 16).
+  auto overlap = [](int cell, int pixel, int size) {
+    const long low = std::max<long>(long(cell) * size, 16L * pixel);
+    const long high = std::min<long>(long(cell + 1) * size, 16L * pixel + 16);
+    return std::max(0L, high - low);
+  };
+  for (int cy = 0; cy < PATTERN_SIDE; ++cy)
+    for (int cx = 0; cx < PATTERN_SIDE; ++cx) {
+      int64_t sum = 0;
+      for (int y = cy * image.height / 16; y <= std::min(image.height - 1, (cy + 1) * image.height / 16); ++y) {
+        const long wy = overlap(cy, y, image.height);
+        for (int x = cx * image.width / 16; x <= std::min(image.width - 1, (cx + 1) * image.width / 16); ++x)
+          sum += wy * overlap(cx, x, image.width) * image.level[size_t(y) * image.width + x];
+      }
+      cells[cy * PATTERN_SIDE + cx] = sum;
+    }
+  return cells;
+}
+
+}  // namespace
+
+RulePolarity polarity_for_tool(const std::string& tool) {
+  if (tool == "mlt") return RulePolarity::black_first;
+  if (tool == "renpy") return RulePolarity::white_first;
+  throw PatternInputError("unknown tool '" + tool + "' (mlt or renpy)");
+}
+
+void write_rule_image(const ErasePattern& pattern, RulePolarity polarity, int width, int height,
+                      const std::filesystem::path& path) {
+  const std::string extension = lower_extension(path);
+  if (extension != ".pgm" && extension != ".png")
+    throw PatternInputError(path.string() + ": the rule image's name must end in .png or .pgm");
+  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide ||
+      long(width) * height > kMaxPicturePixels)
+    throw PatternInputError("a rule image of " + std::to_string(width) + " x " + std::to_string(height) +
+                            " pixels is empty or too large");
+  const std::vector<uint8_t> grey = grey_levels(pattern, polarity, width, height);
+  replace_file(path, [&](const std::filesystem::path& temporary) {
+    if (extension == ".pgm")
+      write_pgm(temporary, grey, width, height);
+    else
+      write_grey_png(temporary, grey.data(), width, height);
+  });
+}
+
+ErasePattern read_rule_image(const std::filesystem::path& path, RulePolarity polarity) {
+  std::vector<int64_t> levels = cell_levels(read_grey(path));
+  if (polarity == RulePolarity::white_first)
+    for (int64_t& level : levels) level = -level;
+  std::array<int, PATTERN_CELLS> cells;
+  std::iota(cells.begin(), cells.end(), 0);
+  std::stable_sort(cells.begin(), cells.end(), [&](int a, int b) { return levels[a] < levels[b]; });
+  ErasePattern pattern{};
+  for (int rank = 0; rank < PATTERN_CELLS; ++rank) pattern.cell[cells[rank]] = static_cast<unsigned char>(rank);
+  return pattern;
+}
+
+}  // namespace frontend

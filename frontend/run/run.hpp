@@ -1,0 +1,39 @@
+// Running one program on the machine kept in a state file.
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "interactive/window_layout.hpp"
+
+namespace frontend {
+
+inline constexpr int kExitMachineFailure = 125;
+
+struct RunOptions {
+  std::filesystem::path state_path;
+  std::optional<bool> real_time;  // none: real time in a window, virtual time without one
+  std::optional<std::filesystem::path> trace_path;
+  std::optional<std::filesystem::path> mouse_script;  // none: the window's mouse, or no driver without a window
+  bool no_mouse = false;                                // no mouse driver even in a window
+  bool window = false;      // a window when the environment names a display (opened at the first screen access)
+  WindowLook look;
+  bool hold = false;        // the window stays open after the program ends, until the user closes it
+  std::optional<std::filesystem::path> screenshot_path;  // what the monitor shows at the end, as PNG
+  std::optional<std::filesystem::path> record_path;      // what it showed during the run, as GIF
+  bool record_loop = false;                              // the GIF plays forever instead of once
+  // A program entry not in the installed list (the demo's); `program` is then only its name.
+  int (*entry)(int argc, char* argv[]) = nullptr;
+  std::string program;
+  std::vector<std::string> arguments;  // the program's own command line, untouched
+};
+
+// Locks and loads the state (a missing file is a freshly booted machine),
+// runs the program to its end, saves the state and returns the program's exit
+// status (130 when the user closed the window). A failure of the machine itself (a bad or busy state, an unknown
+// program, a malformed mouse script, a recording or screenshot that cannot
+// be written) is reported as "velca: ..." on standard error and gives 125.
+int run_program(const RunOptions& options);
+
+}  // namespace frontend

@@ -1,0 +1,36 @@
+// The machine state on disk: where it lives, the lock that keeps two programs
+// off one state, loading, and the atomic save.
+#pragma once
+#include <filesystem>
+#include <memory>
+
+#include "pc98/machine_state.hpp"
+#include "state/state_codec.hpp"
+
+namespace frontend {
+
+// $XDG_STATE_HOME/velca/machine.state, or ~/.local/state/velca/machine.state.
+std::filesystem::path default_state_path();
+
+// An advisory lock on "<state>.lock" for as long as it lives. Throws
+// StateError ("busy") when another program holds it.
+class StateLock {
+ public:
+  explicit StateLock(const std::filesystem::path& state_path);
+  ~StateLock();
+  StateLock(const StateLock&) = delete;
+  StateLock& operator=(const StateLock&) = delete;
+
+ private:
+  int descriptor_ = -1;
+};
+
+// The saved state, or nothing when no file exists (a freshly booted machine).
+// A file that is not a valid state throws StateError and stays untouched.
+std::unique_ptr<pc98::MachineState> load_state(const std::filesystem::path& path);
+
+// Writes a temporary file beside the state and renames it over the old one,
+// so that a crash leaves either the old or the new state, never a mixture.
+void save_state(const std::filesystem::path& path, const pc98::MachineState& state);
+
+}  // namespace frontend

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Builds the C libraries the page links (zlib, libpng, libjpeg-turbo, giflib,
+# libimagequant)
+# with emcc from Debian's own source packages, into DIR/lib and DIR/include.
+# apt runs with a source list and state of its own under DIR, made from the
+# machine's Debian entries, so the machine's apt configuration stays as it is.
+set -euo pipefail
+dir=$(mkdir -p "$1" && cd "$1" && pwd)
+apt_dir=$dir/apt
+prefix=$dir
+mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/sources" "$prefix/lib" "$prefix/include"
+
+# deb-src twins of the machine's Debian archive entries (deb822 .sources files
+# and one-line sources.list entries alike).
+sources=$apt_dir/sources.list
+: >"$sources"
+for file in /etc/apt/sources.list.d/*.sources; do
+  [ -f "$file" ] && grep -q 'debian' "$file" || continue
+  sed 's/^Types:.*/Types: deb-src/' "$file" >"$apt_dir/sources/$(basename "$file")"
+done
+if [ -f /etc/apt/sources.list ]; then
+  grep -E '^deb[[:space:]].*debian' /etc/apt/sources.list | sed 's/^deb[[:space:]]/deb-src /' >>"$sources" || true
+fi
+apt_private=(-o Dir::Etc::SourceList="$sources" -o Dir::Etc::SourceParts="$apt_dir/sources"
+  -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" -o APT::Sandbox::User=root -qq)
+
+library_packages=(zlib libpng1.6 libjpeg-turbo giflib libimagequant)
+have_all=1
+for package in "${library_packages[@]}"; do
+  ls -d "$dir/src/$package"-*/ >/dev/null 2>&1 || have_all=0
+done
+if [ "$have_all" = 0 ]; then
+  apt-get "${apt_private[@]}" update
+  mkdir -p "$dir/src"
+  # The newest source first; where the archive serves none for it (security
+  # updates' sources may be missing), the release's own.
+  release=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  for package in "${library_packages[@]}"; do
+    ls -d "$dir/src/$package"-*/ >/dev/null 2>&1 && continue
+    (cd "$dir/src" && { apt-get "${apt_private[@]}" source "$package" 2>/dev/null ||
+      apt-get "${apt_private[@]}" source "$package/$release"; })
+  done
+fi
+source_of() { ls -d "$dir/src/$1"-*/ | head -n 1; }
+
+flags=(-O2 -DNDEBUG -w)
+archive() {  # archive NAME SOURCE-DIR FILES...
+  local name=$1 from=$2 objects=()
+  shift 2
+  mkdir -p "$dir/obj/$name"
+  for file in "$@"; do
+    local object=$dir/obj/$name/$(basename "${file%.c}").o
+    emcc "${flags[@]}" -I"$from" -I"$prefix/include" -c "$from/$file" -o "$object"
+    objects+=("$object")
+  done
+  rm -f "$prefix/lib/lib$name.a"
+  emar rcs "$prefix/lib/lib$name.a" "${objects[@]}"
+}
+
+if [ ! -f "$prefix/lib/libz.a" ]; then
+  z=$(source_of zlib)
+  flags+=(-DZ_HAVE_UNISTD_H)
+  archive z "$z" adler32.c compress.c crc32.c deflate.c gzclose.c gzlib.c gzread.c gzwrite.c infback.c \
+    inffast.c inflate.c inftrees.c trees.c uncompr.c zutil.c
+  cp "$z/zlib.h" "$z/zconf.h" "$prefix/include/"
+  flags=(-O2 -DNDEBUG -w)
+fi
+if [ ! -f "$prefix/lib/libpng16.a" ]; then
+  png=$(source_of libpng1.6)
+  cp "$png/scripts/pnglibconf.h.prebuilt" "$png/pnglibconf.h"
+  archive png16 "$png" png.c pngerror.c pngget.c pngmem.c pngpread.c pngread.c pngrio.c pngrtran.c \
+    pngrutil.c pngset.c pngtrans.c pngwio.c pngwrite.c pngwtran.c pngwutil.c
+  cp "$png/png.h" "$png/pngconf.h" "$png/pnglibconf.h" "$prefix/include/"
+fi
+if [ ! -f "$prefix/lib/libjpeg.a" ]; then
+  # Its own CMake build, without the SIMD code (x86 and Arm only); CMake cannot
+  # measure size_t for wasm, so it is told.
+  jpeg=$(source_of libjpeg-turbo)
+  emcmake cmake -G Ninja -S "$jpeg" -B "$dir/obj/jpeg" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS=-w \
+    -DWITH_SIMD=0 -DENABLE_SHARED=0 -DWITH_TURBOJPEG=0 -DSIZE_T=4 >"$dir/obj/jpeg.log" 2>&1
+  cmake --build "$dir/obj/jpeg" --target jpeg-static >>"$dir/obj/jpeg.log"
+  cp "$dir/obj/jpeg/libjpeg.a" "$prefix/lib/"
+  cp "$jpeg/jpeglib.h" "$jpeg/jmorecfg.h" "$jpeg/jerror.h" "$dir/obj/jpeg/jconfig.h" "$prefix/include/"
+fi
+if [ ! -f "$prefix/lib/libgif.a" ]; then
+  gif=$(source_of giflib)
+  archive gif "$gif" dgif_lib.c egif_lib.c gifalloc.c gif_err.c gif_font.c gif_hash.c openbsd-reallocarray.c
+  cp "$gif/gif_lib.h" "$prefix/include/"
+fi
+if [ ! -f "$prefix/lib/libimagequant.a" ]; then
+  quant=$(source_of libimagequant)
+  archive imagequant "$quant" pam.c mediancut.c blur.c mempool.c kmeans.c nearest.c libimagequant.c
+  cp "$quant/libimagequant.h" "$prefix/include/"
+fi
+echo "libraries in $prefix/lib"

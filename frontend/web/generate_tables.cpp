@@ -1,0 +1,135 @@
+// Writes, at build time, the tables that the browser's build carries in place
+// of what it lacks: the text screen's glyphs as the native build loads them
+// from the Shinonome fonts (the page has no FreeType), and CP932 in both
+// directions as the native iconv converts it (the browser's C library has no
+// CP932). Both come from the native text wing itself. Usage:
+// velca_web_tables font|cp932 OUTPUT.cpp
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "text/cp932.hpp"
+#include "text/text_font_loader.hpp"
+
+namespace {
+
+void write_font(std::ostream& out) {
+  const pc98::TextFont& font = frontend::text_font();
+  out << "#include \"text/generated_tables.hpp\"\n\nnamespace web_tables {\n\n";
+  out << "const uint8_t kNarrowGlyphs[256][pc98::kGlyphRows] = {\n";
+  for (const pc98::NarrowGlyph& glyph : font.narrow) {
+    out << "{";
+    for (uint8_t row : glyph) out << static_cast<int>(row) << ",";
+    out << "},\n";
+  }
+  out << "};\nconst bool kNarrowPresent[256] = {";
+  for (bool present : font.narrow_present) out << present << ",";
+  out << "};\nconst uint16_t kWideGlyphs[pc98::kJisSide * pc98::kJisSide][pc98::kGlyphRows] = {\n";
+  for (const pc98::WideGlyph& glyph : font.wide) {
+    out << "{";
+    for (uint16_t row : glyph) out << row << ",";
+    out << "},\n";
+  }
+  out << "};\nconst bool kWidePresent[pc98::kJisSide * pc98::kJisSide] = {";
+  for (bool present : font.wide_present) out << present << ",";
+  out << "};\n\n}  // namespace web_tables\n";
+}
+
+// Whether UTF-8 text is exactly one character.
+bool one_character(const std::string& utf8) {
+  if (utf8.empty()) return false;
+  const unsigned char lead = static_cast<unsigned char>(utf8[0]);
+  const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  return utf8.size() == length;
+}
+
+uint32_t code_point(const std::string& utf8) {
+  const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(utf8[i])); };
+  switch (utf8.size()) {
+    case 1: return byte(0);
+    case 2: return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
+    case 3: return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+    default: return (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
+  }
+}
+
+std::string utf8(uint32_t point) {
+  std::string out;
+  if (point < 0x80) {
+    out += static_cast<char>(point);
+  } else if (point < 0x800) {
+    out += static_cast<char>(0xC0 | point >> 6);
+    out += static_cast<char>(0x80 | (point & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | point >> 12);
+    out += static_cast<char>(0x80 | (point >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (point & 0x3F));
+  }
+  return out;
+}
+
+uint16_t code(const std::string& bytes) {
+  uint16_t value = 0;
+  for (char byte : bytes) value = static_cast<uint16_t>(value << 8 | static_cast<unsigned char>(byte));
+  return value;
+}
+
+void write_pairs(std::ostream& out, const char* name, const std::vector<std::pair<uint16_t, uint32_t>>& pairs) {
+  out << "const Cp932Pair " << name << "[] = {\n";
+  for (const auto& [shift_jis, unicode] : pairs) out << "{" << shift_jis << "," << unicode << "},\n";
+  out << "};\nconst size_t " << name << "Count = " << pairs.size() << ";\n";
+}
+
+void write_cp932(std::ostream& out) {
+  // Shift JIS to Unicode, in the order of the Shift JIS code: every single
+  // byte, then every pair that iconv reads as one character.
+  std::vector<std::pair<uint16_t, uint32_t>> decoding, encoding;
+  for (int byte = 0; byte < 0x100; ++byte) {
+    const std::string in(1, static_cast<char>(byte));
+    const std::string converted = frontend::cp932_character_to_utf8(in);
+    if (one_character(converted)) decoding.emplace_back(byte, code_point(converted));
+  }
+  for (int lead = 0x81; lead <= 0xFC; ++lead)
+    for (int trail = 0x40; trail <= 0xFC; ++trail) {
+      const std::string in{static_cast<char>(lead), static_cast<char>(trail)};
+      const std::string converted = frontend::cp932_character_to_utf8(in);
+      if (one_character(converted)) decoding.emplace_back(code(in), code_point(converted));
+    }
+  // Unicode to Shift JIS, in code point order: CP932 has nothing outside the
+  // Basic Multilingual Plane.
+  for (uint32_t point = 0; point < 0x10000; ++point) {
+    if (point >= 0xD800 && point < 0xE000) continue;
+    const std::string converted = frontend::utf8_character_to_cp932(utf8(point));
+    if (!converted.empty() && converted.size() <= 2) encoding.emplace_back(code(converted), point);
+  }
+  out << "#include \"text/generated_tables.hpp\"\n\nnamespace web_tables {\n\n";
+  write_pairs(out, "kShiftJisToUnicode", decoding);
+  write_pairs(out, "kUnicodeToShiftJis", encoding);
+  out << "\n}  // namespace web_tables\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3 || (std::strcmp(argv[1], "font") != 0 && std::strcmp(argv[1], "cp932") != 0)) {
+    std::cerr << "usage: velca_web_tables font|cp932 OUTPUT.cpp\n";
+    return 2;
+  }
+  try {
+    const std::string temporary = std::string(argv[2]) + ".tmp";
+    {
+      std::ofstream out(temporary);
+      if (std::strcmp(argv[1], "font") == 0) write_font(out);
+      else write_cp932(out);
+      if (!out.flush()) throw std::runtime_error(temporary + ": cannot write");
+    }
+    if (std::rename(temporary.c_str(), argv[2]) != 0) throw std::runtime_error(std::string(argv[2]) + ": cannot write");
+  } catch (const std::exception& failure) {
+    std::cerr << "velca_web_tables: " << failure.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
