@@ -76,10 +76,8 @@ void add_new(CLI::App& pattern, int& status) {
   command->callback([settings, seed, &status] {
     run_reporting_failures(status, [&] {
       if (seed->count() && settings->kind != "random") throw PatternInputError("--seed is only for the random kind");
-      ErasePattern made = *generate_pattern(settings->kind, settings->seed);
-      if (settings->reverse)
-        for (unsigned char& step : made.cell) step = static_cast<unsigned char>(255 - step);
-      save_pattern(settings->name, made);
+      const ErasePattern made = *generate_pattern(settings->kind, settings->seed);
+      save_pattern(settings->name, settings->reverse ? reversed_pattern(made) : made);
     });
   });
 }

@@ -1,0 +1,210 @@
+// What the page's script calls (velca-page.js): the page's one machine, kept
+// between programs as a state file keeps it, the two programs run on it, and
+// the pattern tools. Names and paths arrive as byte strings (Shift JIS as it
+// stands), so that a Japanese pattern name reaches the programs unchanged.
+// A failure leaves everything as it was and its message for velca_page_message().
+#include <emscripten.h>
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/failure.hpp"
+#include "headless/headless_host.hpp"
+#include "media/demo_picture.hpp"
+#include "media/gif_recorder.hpp"
+#include "media/picture_image.hpp"
+#include "media/picture_reduce.hpp"
+#include "patterns/pattern_generators.hpp"
+#include "patterns/pattern_show.hpp"
+#include "patterns/pattern_store.hpp"
+#include "patterns/rule_image.hpp"
+#include "pc98/boot.hpp"
+#include "pc98/machine.hpp"
+#include "pc98/platform.hpp"
+#include "run/programs.hpp"
+#include "state/state_codec.hpp"
+#include "text/shift_jis.hpp"
+#include "web/page_host.hpp"
+
+namespace frontend {
+namespace {
+
+std::unique_ptr<pc98::MachineState> g_machine = pc98::boot_state(pc98::ColourMode::colour16);
+std::vector<uint8_t> g_saved;
+std::string g_message, g_text;
+
+PageHost& canvas() {
+  static PageHost host(PageHostOptions{});
+  return host;
+}
+
+// Runs `work`; 0 when it went through, else the failure's exit status with its message kept.
+template <typename Work>
+int reporting(Work&& work) {
+  try {
+    work();
+    g_message.clear();
+    return 0;
+  } catch (const Failure& failure) {
+    g_message = failure.what();
+    return exit_status(failure.kind());
+  } catch (const std::exception& failure) {
+    g_message = failure.what();
+    return 1;
+  }
+}
+
+// The program on a machine, with its command tail split as DOS splits it.
+int run_on(pc98::Machine& machine, const std::string& program, const std::string& tail) {
+  const ProgramMain entry = find_program(program);
+  if (!entry) throw Failure(FailureKind::machine, "no program named '" + program + "' is installed on this machine");
+  std::vector<std::string> words = dos_argument_vector(program, {tail});
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pc98::MachineBinding binding(machine);
+  try {
+    return entry(static_cast<int>(words.size()), argv.data()) & 0xFF;
+  } catch (const pc98::MachineStop& stop) {
+    g_message = stop.what();
+    return stop.exit_status();
+  }
+}
+
+FitMode fit_mode(int code) { return code == 1 ? FitMode::fill : code == 2 ? FitMode::stretch : FitMode::fit; }
+
+}  // namespace
+}  // namespace frontend
+
+using namespace frontend;
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* velca_page_message() { return g_message.c_str(); }
+
+// A name the user gave in UTF-8 (a file's name, typed text) as the Shift JIS
+// bytes the programs use; empty with a message when a character has no form there.
+EMSCRIPTEN_KEEPALIVE const char* velca_page_shift_jis(const char* utf8) {
+  g_text.clear();
+  reporting([&] {
+    const std::string text(utf8);
+    for (size_t at = 0; at < text.size();) {
+      const unsigned char lead = static_cast<unsigned char>(text[at]);
+      const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+      const std::string bytes = utf8_character_to_shift_jis(text.substr(at, length));
+      if (bytes.empty()) {
+        g_text.clear();
+        throw PatternInputError("'" + text + "' has a character without a Shift JIS form");
+      }
+      g_text += bytes;
+      at += length;
+    }
+  });
+  return g_text.c_str();
+}
+
+// The machine kept from an earlier visit; a damaged one is refused and the
+// machine stays as it is.
+EMSCRIPTEN_KEEPALIVE int velca_page_load(const uint8_t* bytes, int size) {
+  return reporting([&] { g_machine = decode_state(std::span<const uint8_t>(bytes, static_cast<size_t>(size))); });
+}
+
+// The machine's bytes, to keep in the page's storage; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const uint8_t* velca_page_save(int* size) {
+  g_saved = encode_state(*g_machine);
+  *size = static_cast<int>(g_saved.size());
+  return g_saved.data();
+}
+
+EMSCRIPTEN_KEEPALIVE void velca_page_reset(int colour256) {
+  g_machine = pc98::boot_state(colour256 ? pc98::ColourMode::colour256 : pc98::ColourMode::colour16);
+}
+
+EMSCRIPTEN_KEEPALIVE void velca_page_draw() { canvas().show(*g_machine); }
+
+// Runs a program on the page's machine, drawing on the canvas in real time
+// (or at full speed), optionally recorded as a GIF; returns its exit status.
+// The machine is kept as the program left it, also when it was stopped.
+EMSCRIPTEN_KEEPALIVE int velca_page_run(const char* program, const char* tail, int real_time, const char* record_path) {
+  std::optional<GifRecorder> recorder;
+  int status = 0;
+  const int failed = reporting([&] {
+    if (*record_path) recorder.emplace(record_path, *g_machine, GifRecorderOptions{});
+    PageHost host(PageHostOptions{
+        .real_time = real_time != 0,
+        .on_frame = [&](const pc98::MachineState& shown, pc98::FrameReason reason) {
+          if (recorder) recorder->frame(shown, reason);
+        }});
+    pc98::Machine machine(host, *g_machine);
+    status = run_on(machine, program, tail);
+    *g_machine = machine.state();
+    if (recorder) recorder->finish(*g_machine);
+  });
+  canvas().show(*g_machine);
+  return failed ? failed : status;
+}
+
+// A picture file onto the graphics screen, fitted and reduced as velca picture does.
+EMSCRIPTEN_KEEPALIVE int velca_page_picture(const char* path, int colour256, int fit, int dither) {
+  return reporting([&] {
+    const PictureMode mode = colour256 ? PictureMode::colour256 : PictureMode::colour16;
+    const RgbImage screen_picture =
+        fit_picture(decode_picture(path), pc98::kScreenWidth, pc98::kScreenHeight, fit_mode(fit));
+    show_picture(*g_machine, reduce_picture(screen_picture, mode, dither != 0), mode, 0);
+    canvas().show(*g_machine);
+  });
+}
+
+EMSCRIPTEN_KEEPALIVE int velca_page_pattern_new(const char* kind, double seed, int reverse, const char* name) {
+  return reporting([&] {
+    const std::optional<ErasePattern> made = generate_pattern(kind, static_cast<uint64_t>(seed));
+    if (!made) throw PatternInputError(std::string("no pattern kind '") + kind + "'");
+    save_pattern(name, reverse ? reversed_pattern(*made) : *made);
+  });
+}
+
+// The pattern's table of steps, or an empty text with the failure's message.
+EMSCRIPTEN_KEEPALIVE const char* velca_page_pattern_table(const char* name) {
+  g_text.clear();
+  reporting([&] { g_text = pattern_table(load_whole_pattern(name)); });
+  return g_text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int velca_page_rule_export(const char* name, const char* tool, int width, int height,
+                                                const char* out_path) {
+  return reporting([&] { write_rule_image(load_whole_pattern(name), polarity_for_tool(tool), width, height, out_path); });
+}
+
+EMSCRIPTEN_KEEPALIVE int velca_page_rule_import(const char* image_path, const char* tool, const char* name) {
+  return reporting([&] { save_pattern(name, read_rule_image(image_path, polarity_for_tool(tool))); });
+}
+
+// velca pattern preview: wipeplay over a picture (the demo's when none is
+// given) on a machine of its own, in virtual time, recorded as a GIF.
+EMSCRIPTEN_KEEPALIVE int velca_page_preview(const char* name, int wait, int colour256, const char* picture_path,
+                                            const char* out_path) {
+  int status = 0;
+  const int failed = reporting([&] {
+    const PictureMode mode = colour256 ? PictureMode::colour256 : PictureMode::colour16;
+    load_whole_pattern(name);
+    const RgbImage picture = *picture_path ? fit_picture(decode_picture(picture_path), pc98::kScreenWidth,
+                                                         pc98::kScreenHeight, FitMode::fit)
+                                           : demo_picture();
+    std::unique_ptr<pc98::MachineState> state = pc98::boot_state(pc98::ColourMode::colour16);
+    show_picture(*state, reduce_picture(picture, mode, true), mode, 0);
+    GifRecorder recorder(out_path, *state, GifRecorderOptions{});
+    HeadlessHost host(HeadlessOptions{.on_frame = [&](const pc98::MachineState& shown, pc98::FrameReason reason) {
+      recorder.frame(shown, reason);
+    }});
+    pc98::Machine machine(host, *state);
+    status = run_on(machine, "wipeplay", std::string(name) + " " + std::to_string(wait));
+    recorder.finish(machine.state());
+  });
+  return failed ? failed : status;
+}
+
+}  // extern "C"

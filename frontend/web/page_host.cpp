@@ -1,0 +1,150 @@
+#include "web/page_host.hpp"
+
+#include <emscripten.h>
+
+#include "interactive/line_editor.hpp"
+#include "interactive/window_layout.hpp"
+#include "pc98/machine.hpp"
+#include "pc98/monitor.hpp"
+#include "text/text_font_loader.hpp"
+
+namespace frontend {
+namespace {
+
+// DOS's keyboard buffer holds 16 keys typed ahead; more are lost.
+constexpr size_t kKeysTypedAhead = 16;
+constexpr int kKeyWaitMs = 20;
+constexpr char kEndOfInput = 0x1A;
+
+// What the page queues, in the order the user did it (velca-page.js).
+enum EventKind { kMove = 0, kButtonDown, kButtonUp, kText, kBackspace, kEnter, kEndOfInputKey, kStop };
+
+// The next queued event: its kind (or -1 when none is left) and its values:
+// for the mouse, the point in the canvas, the canvas's drawn size and the
+// button; for text, the UTF-8 characters.
+EM_JS(int, page_next_event, (int* values, char* text, int text_capacity), {
+  const event = Module.velcaEvents && Module.velcaEvents.shift();
+  if (!event) return -1;
+  HEAP32.set([event.x | 0, event.y | 0, event.width | 0, event.height | 0, event.button | 0], values >> 2);
+  stringToUTF8(event.text || "", text, text_capacity);
+  return event.kind;
+});
+
+EM_JS(void, page_draw, (const uint8_t* rgba, int width, int height), {
+  Module.velcaDraw(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+});
+
+EM_JS(void, page_console, (const uint8_t* bytes, int size), {
+  Module.velcaConsole(HEAPU8.slice(bytes, bytes + size));
+});
+
+EM_JS(void, page_bell, (), { Module.velcaBell(); });
+
+EM_JS(void, page_input_spot, (int column, int row), { Module.velcaInputSpot(column, row); });
+
+}  // namespace
+
+PageHost::PageHost(const PageHostOptions& options)
+    : options_(options), rgba_(static_cast<size_t>(pc98::kScreenPixels) * 4) {}
+
+void PageHost::take_events() {
+  int values[5];
+  char text[64];
+  for (int kind; (kind = page_next_event(values, text, sizeof text)) >= 0;) {
+    const ScreenPoint at = screen_point(Rect{0, 0, values[2], values[3]}, values[0], values[1]);
+    switch (kind) {
+      case kMove: mouse_.moved(at.x, at.y); break;
+      case kButtonDown: mouse_.button(values[4], true, at.x, at.y); break;
+      case kButtonUp: mouse_.button(values[4], false, at.x, at.y); break;
+      case kText:
+        if (keys_.size() < kKeysTypedAhead) keys_.push_back({Key::characters, text});
+        break;
+      case kBackspace:
+        if (keys_.size() < kKeysTypedAhead) keys_.push_back({Key::backspace, {}});
+        break;
+      case kEnter:
+        if (keys_.size() < kKeysTypedAhead) keys_.push_back({Key::enter, {}});
+        break;
+      case kEndOfInputKey:
+        if (keys_.size() < kKeysTypedAhead) keys_.push_back({Key::end_of_input, {}});
+        break;
+      case kStop: stopped_ = true; break;
+      default: break;
+    }
+  }
+  if (stopped_) throw pc98::MachineStop(kExitPageStopped, "stopped in the page");
+}
+
+void PageHost::show(const pc98::MachineState& state) {
+  if (shown_ && pc98::same_picture(*shown_, state)) return;
+  std::vector<pc98::Rgb> pixels(pc98::kScreenPixels);
+  pc98::render_screen(state, text_font(), pc98::ScreenPixels(pixels.data(), pc98::kScreenPixels));
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    rgba_[i * 4] = pixels[i].red;
+    rgba_[i * 4 + 1] = pixels[i].green;
+    rgba_[i * 4 + 2] = pixels[i].blue;
+    rgba_[i * 4 + 3] = 0xFF;
+  }
+  page_draw(rgba_.data(), pc98::kScreenWidth, pc98::kScreenHeight);
+  if (shown_) *shown_ = state;
+  else shown_ = std::make_unique<pc98::MachineState>(state);
+}
+
+void PageHost::frame(const pc98::MachineState& state, pc98::FrameReason reason) {
+  if (options_.on_frame) options_.on_frame(state, reason);
+  latest_ = &state;
+  show(state);  // also unchanged frames: blinking text changes with time
+  take_events();
+}
+
+void PageHost::pace(uint64_t now_ns) {
+  if (options_.real_time) pacer_.pace(now_ns);
+  else emscripten_sleep(0);  // the page still gets its turn
+  take_events();
+}
+
+void PageHost::console_output(std::span<const uint8_t> bytes) {
+  page_console(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+void PageHost::bell() { page_bell(); }
+
+pc98::MouseReading PageHost::read_mouse() {
+  take_events();
+  return mouse_.read();
+}
+
+std::optional<std::string> PageHost::typed_console_line(pc98::LineEcho& echo) {
+  // No retrace comes while the program waits for the line: show what it wrote last (the prompt).
+  if (latest_) {
+    show(*latest_);
+    page_input_spot(latest_->console.cursor_column, latest_->console.cursor_row);
+  }
+  LineEditor editor(echo);
+  std::optional<std::string> line;
+  while (!line) {
+    bool changed = false;
+    while (!keys_.empty() && !line) {
+      const Key key = keys_.front();
+      keys_.pop_front();
+      changed = true;
+      if (key.kind == Key::characters) {
+        if (!editor.type(key.utf8)) bell();
+      } else if (key.kind == Key::backspace) {
+        editor.backspace();
+      } else {
+        line = editor.line();
+        if (key.kind == Key::end_of_input) *line += kEndOfInput;
+      }
+    }
+    if (changed && latest_) show(*latest_);
+    if (!line) {
+      emscripten_sleep(kKeyWaitMs);
+      take_events();
+    }
+  }
+  pacer_.restart();  // the machine stood still while the user typed
+  return line;
+}
+
+}  // namespace frontend

@@ -1,0 +1,62 @@
+// The machine's host in a web page: the monitor's picture on the page's
+// canvas at each retrace, the page's mouse as the mouse driver's, the line
+// typed on the page's keyboard (an input method included), the bell through
+// the page's audio. Waiting hands the browser its turn (Asyncify), so the
+// programs' own busy loops run unchanged in real time.
+#pragma once
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "headless/pacer.hpp"
+#include "interactive/window_mouse.hpp"
+#include "pc98/host.hpp"
+
+namespace frontend {
+
+// Exit status of a program that the page stopped (its Stop button, or the page closing).
+inline constexpr int kExitPageStopped = 130;
+
+struct PageHostOptions {
+  bool real_time = true;  // false: the emulated clock runs as fast as it can
+  std::function<void(const pc98::MachineState&, pc98::FrameReason)> on_frame;  // watches each frame, or none
+};
+
+class PageHost : public pc98::Host {
+ public:
+  explicit PageHost(const PageHostOptions& options);
+
+  void frame(const pc98::MachineState& state, pc98::FrameReason reason) override;
+  void pace(uint64_t now_ns) override;
+  void console_output(std::span<const uint8_t> bytes) override;
+  void bell() override;
+  std::optional<std::string> typed_console_line(pc98::LineEcho& echo) override;
+  bool mouse_present() override { return true; }
+  pc98::MouseReading read_mouse() override;
+
+  // Draws the state on the canvas unless it shows what is already there.
+  void show(const pc98::MachineState& state);
+
+ private:
+  struct Key {
+    enum Kind { characters, backspace, enter, end_of_input } kind;
+    std::string utf8;
+  };
+
+  // Takes what the page queued (mouse, keys, a stop) since the last call.
+  void take_events();
+
+  PageHostOptions options_;
+  RealTimePacer pacer_;
+  WindowMouse mouse_;
+  std::deque<Key> keys_;
+  bool stopped_ = false;
+  std::vector<uint8_t> rgba_;
+  std::unique_ptr<pc98::MachineState> shown_;  // what the canvas was drawn from
+  const pc98::MachineState* latest_ = nullptr;  // the machine as the last frame handed it over
+};
+
+}  // namespace frontend

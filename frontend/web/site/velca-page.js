@@ -1,0 +1,429 @@
+// The page around the wasm module (velca.js): the canvas, the page's mouse and
+// keyboard queued for the machine, the controls, downloads, and the machine
+// and the user's patterns kept in the browser's storage between visits.
+// Pattern names are byte strings here (one character a byte, as in the
+// module's file system), so Shift JIS names reach the programs unchanged;
+// they are decoded only to be shown or to name a download.
+"use strict";
+
+const velca = {
+  busy: false,
+  firstFrameMs: null,
+  lastPicture: null,   // the last picture opened, for previews
+  madeName: null,      // the pattern the editor saved last
+};
+const $ = (id) => document.getElementById(id);
+const kWorkFolder = "/velca";
+const kStoredMachine = "velca.machine";
+const kStoredPatterns = "velca.patterns";
+const shiftJis = new TextDecoder("shift_jis");
+
+// Byte strings and bytes.
+const bytesToByteString = (bytes) => Array.from(bytes, (b) => String.fromCharCode(b)).join("");
+const byteStringToBytes = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0));
+const shownName = (byteName) => shiftJis.decode(byteStringToBytes(byteName));
+const toBase64 = (bytes) => btoa(bytesToByteString(bytes));
+const fromBase64 = (text) => byteStringToBytes(atob(text));
+
+// Calls a module function with byte-string arguments as C strings.
+function withCStrings(strings, call) {
+  const pointers = strings.map((text) => {
+    const pointer = Module._malloc(text.length + 1);
+    Module.HEAPU8.set(byteStringToBytes(text), pointer);
+    Module.HEAPU8[pointer + text.length] = 0;
+    return pointer;
+  });
+  const done = () => pointers.forEach((pointer) => Module._free(pointer));
+  let result;
+  try {
+    result = call(...pointers);
+  } catch (error) {
+    done();
+    throw error;
+  }
+  if (result instanceof Promise) return result.finally(done);
+  done();
+  return result;
+}
+const message = () => Module.UTF8ToString(Module._velca_page_message());
+function report(status, what) {
+  const text = status === 0 ? what : `${what}: ${message()}`;
+  $("status").textContent = text;
+  return status;
+}
+
+// The monitor.
+function draw(pixels, width, height) {
+  const context = $("screen").getContext("2d");
+  context.putImageData(new ImageData(pixels, width, height), 0, 0);
+  if (velca.firstFrameMs === null) velca.firstFrameMs = performance.now();
+}
+function applyLook() {
+  const scale = Number($("scale").value);
+  const canvas = $("screen");
+  canvas.style.width = `${640 * scale}px`;
+  canvas.style.height = `${($("aspect").checked ? 480 : 400) * scale}px`;
+}
+function consoleBytes(bytes) {
+  const text = shiftJis.decode(bytes).replace(/\x1b\[[^A-Za-z]*[A-Za-z]/g, "").replace(/\r/g, "");
+  const shown = $("console");
+  shown.textContent = (shown.textContent + text).slice(-4000);
+}
+let audio = null;
+function bell() {
+  try {
+    audio = audio || new AudioContext();
+    const tone = audio.createOscillator();
+    tone.frequency.value = 2000;
+    tone.connect(audio.destination);
+    tone.start();
+    tone.stop(audio.currentTime + 0.1);
+  } catch (error) {
+    $("screen").animate([{ filter: "invert(1)" }, { filter: "none" }], 100);
+  }
+}
+function inputSpot(column, row) {
+  const canvas = $("screen");
+  const box = canvas.getBoundingClientRect();
+  const keys = $("keys");
+  keys.style.left = `${window.scrollX + box.left + (column * 8 * box.width) / 640}px`;
+  keys.style.top = `${window.scrollY + box.top + (row * 16 * box.height) / 400}px`;
+  keys.focus();
+}
+
+// The page's input, queued for the machine; the module takes it when it waits.
+const events = [];
+function queueMouse(kind, event) {
+  const box = $("screen").getBoundingClientRect();
+  events.push({
+    kind, button: event.button === 2 ? 1 : 0,
+    x: Math.floor(event.clientX - box.left), y: Math.floor(event.clientY - box.top),
+    width: Math.round(box.width), height: Math.round(box.height),
+  });
+}
+function listenToInput() {
+  const canvas = $("screen");
+  canvas.addEventListener("mousemove", (event) => queueMouse(0, event));
+  canvas.addEventListener("mousedown", (event) => {
+    if (event.button === 0 || event.button === 2) queueMouse(1, event);
+    event.preventDefault();
+  });
+  window.addEventListener("mouseup", (event) => {
+    if (event.button === 0 || event.button === 2) queueMouse(2, event);
+  });
+  canvas.addEventListener("contextmenu", (event) => event.preventDefault());
+  const keys = $("keys");
+  keys.addEventListener("input", (event) => {
+    if (event.isComposing) return;
+    if (keys.value) events.push({ kind: 3, text: keys.value });
+    keys.value = "";
+  });
+  keys.addEventListener("compositionend", () => {
+    if (keys.value) events.push({ kind: 3, text: keys.value });
+    keys.value = "";
+  });
+  keys.addEventListener("keydown", (event) => {
+    if (event.isComposing) return;
+    if (event.key === "Backspace") events.push({ kind: 4 });
+    else if (event.key === "Enter") events.push({ kind: 5 });
+    else if (event.key === "z" && event.ctrlKey) events.push({ kind: 6 });
+    else return;
+    event.preventDefault();
+  });
+  canvas.addEventListener("click", () => keys.focus({ preventScroll: true }));
+}
+
+// Files in the module's working folder.
+const patternFiles = () => Module.FS.readdir(kWorkFolder).filter((name) => name.endsWith(".wpt")).sort();
+function fileStamps() {
+  const stamps = new Map();
+  for (const name of patternFiles()) {
+    const stat = Module.FS.stat(`${kWorkFolder}/${name}`);
+    stamps.set(name, `${stat.mtime.getTime()}/${stat.size}`);
+  }
+  return stamps;
+}
+function download(bytes, name, type) {
+  const link = document.createElement("a");
+  link.href = URL.createObjectURL(new Blob([bytes], { type }));
+  link.download = name;
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+}
+function downloadPattern(byteName) {
+  download(Module.FS.readFile(`${kWorkFolder}/${byteName}.wpt`), `${shownName(byteName)}.wpt`, "application/octet-stream");
+}
+function fillPatternList(selected) {
+  const list = $("pattern");
+  const keep = selected ?? list.value;
+  list.replaceChildren(...patternFiles().map((file) => {
+    const option = document.createElement("option");
+    option.value = file.slice(0, -4);
+    option.textContent = shownName(option.value);
+    return option;
+  }));
+  if (keep !== undefined && [...list.options].some((option) => option.value === keep)) list.value = keep;
+}
+
+// The browser's storage: the machine, and the patterns that are not the bundled ones as they came.
+function persist() {
+  try {
+    const size = Module._malloc(4);
+    const bytes = Module._velca_page_save(size);
+    const length = Module.HEAP32[size >> 2];
+    Module._free(size);
+    localStorage.setItem(kStoredMachine, toBase64(Module.HEAPU8.subarray(bytes, bytes + length)));
+    const patterns = {};
+    for (const file of patternFiles()) {
+      const content = Module.FS.readFile(`${kWorkFolder}/${file}`);
+      const bundled = `/bundled/${file}`;
+      if (Module.FS.analyzePath(bundled).exists && toBase64(Module.FS.readFile(bundled)) === toBase64(content)) continue;
+      patterns[file] = toBase64(content);
+    }
+    localStorage.setItem(kStoredPatterns, JSON.stringify(patterns));
+  } catch (error) {
+    $("status").textContent = `cannot keep the machine in this browser: ${error.message}`;
+  }
+}
+function restore() {
+  for (const file of Module.FS.readdir("/bundled")) {
+    if (file.endsWith(".wpt")) Module.FS.writeFile(`${kWorkFolder}/${file}`, Module.FS.readFile(`/bundled/${file}`));
+  }
+  const patterns = JSON.parse(localStorage.getItem(kStoredPatterns) || "{}");
+  for (const [file, content] of Object.entries(patterns)) Module.FS.writeFile(`${kWorkFolder}/${file}`, fromBase64(content));
+  const machine = localStorage.getItem(kStoredMachine);
+  if (machine) {
+    const bytes = fromBase64(machine);
+    const pointer = Module._malloc(bytes.length);
+    Module.HEAPU8.set(bytes, pointer);
+    const status = Module._velca_page_load(pointer, bytes.length);
+    Module._free(pointer);
+    if (status !== 0) report(status, "the kept machine was not usable; a fresh one is booted");
+  }
+}
+
+// Runs one program; the controls wait until it has ended.
+async function runProgram(program, tail, recordPath = "") {
+  if (velca.busy) return null;
+  velca.busy = true;
+  document.querySelectorAll("#controls button, #controls input, #controls select").forEach((c) => (c.disabled = true));
+  $("stop").disabled = false;
+  $("console").textContent = "";
+  $("status").textContent = `${program} runs…`;
+  events.length = 0;
+  let status;
+  try {
+    status = await withCStrings([program, tail, recordPath], (p, t, r) =>
+      Module.ccall("velca_page_run", "number", ["number", "number", "number", "number"], [p, t, 1, r], { async: true }));
+  } finally {
+    velca.busy = false;
+    document.querySelectorAll("#controls button, #controls input, #controls select").forEach((c) => (c.disabled = false));
+    $("stop").disabled = true;
+  }
+  const stopped = message();
+  $("status").textContent = `${program} ended with ${status}${stopped ? ` (${stopped})` : ""}`;
+  persist();
+  return status;
+}
+
+async function play() {
+  const name = $("pattern").value;
+  if (name === undefined || name === "") return;
+  const wait = String(Math.max(0, Math.min(9, Number($("wait").value) | 0)));
+  const record = $("record").checked ? "/tmp/run.gif" : "";
+  const status = await runProgram("wipeplay", `${name} ${wait}`, record);
+  if (record && Module.FS.analyzePath(record).exists) {
+    download(Module.FS.readFile(record), `${shownName(name)}.gif`, "image/gif");
+    Module.FS.unlink(record);
+  }
+  return status;
+}
+
+async function make() {
+  const typed = $("make-name").value.trim();
+  let name = "";
+  if (typed) {
+    name = byteNameOf(typed);
+    if (!name) return report(1, "wipemake");
+  }
+  const before = fileStamps();
+  const status = await runProgram("wipemake", name);
+  const after = fileStamps();
+  const saved = [...after.keys()].filter((file) => before.get(file) !== after.get(file));
+  fillPatternList();
+  if (saved.length === 1) {
+    velca.madeName = saved[0].slice(0, -4);
+    fillPatternList(velca.madeName);
+    downloadPattern(velca.madeName);
+  }
+  return status;
+}
+
+// A byte string from the UTF-8 text of a file's name, through the module's CP932.
+function byteNameOf(utf8Name) {
+  const bytes = withCStrings([unescape(encodeURIComponent(utf8Name))], (t) => {
+    const pointer = Module._velca_page_shift_jis(t);
+    return bytesToByteString(Module.HEAPU8.subarray(pointer, Module.HEAPU8.indexOf(0, pointer)));
+  });
+  return bytes;
+}
+
+async function openPatterns(files) {
+  for (const file of files) {
+    const name = byteNameOf(file.name.replace(/\.[^.]*$/, ""));
+    if (!name) {
+      report(1, file.name);
+      continue;
+    }
+    Module.FS.writeFile(`${kWorkFolder}/${name}.wpt`, new Uint8Array(await file.arrayBuffer()));
+    fillPatternList(name);
+  }
+  persist();
+}
+
+// Pictures: PNG and JPEG go to Velca's own decoders as they are; any other
+// picture the browser can read goes through a PNG of it.
+async function pictureBytes(file) {
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  const png = bytes[0] === 0x89 && bytes[1] === 0x50, jpeg = bytes[0] === 0xff && bytes[1] === 0xd8;
+  if (png || jpeg) return bytes;
+  const bitmap = await createImageBitmap(file, { premultiplyAlpha: "none", colorSpaceConversion: "none" });
+  const canvas = document.createElement("canvas");
+  canvas.width = bitmap.width;
+  canvas.height = bitmap.height;
+  canvas.getContext("2d").drawImage(bitmap, 0, 0);
+  const blob = await new Promise((resolve) => canvas.toBlob(resolve, "image/png"));
+  return new Uint8Array(await blob.arrayBuffer());
+}
+async function openPicture(file) {
+  const bytes = await pictureBytes(file);
+  Module.FS.writeFile("/tmp/picture", bytes);
+  const status = withCStrings(["/tmp/picture"], (path) =>
+    Module._velca_page_picture(path, Number($("picture-mode").value), Number($("picture-fit").value),
+                               $("picture-dither").checked ? 1 : 0));
+  report(status, file.name);
+  if (status === 0) {
+    velca.lastPicture = bytes;
+    persist();
+  }
+  return status;
+}
+
+// The pattern tools.
+function generate() {
+  const name = byteNameOf($("new-name").value.trim());
+  if (!name) return report(1, "generate");
+  const status = withCStrings([$("kind").value, name], (kind, n) =>
+    Module._velca_page_pattern_new(kind, Number($("seed").value), $("reverse").checked ? 1 : 0, n));
+  report(status, `${$("kind").value} saved as ${shownName(name)}.wpt`);
+  fillPatternList(name);
+  persist();
+  return status;
+}
+function showTable() {
+  const name = $("pattern").value;
+  const text = Module.UTF8ToString(withCStrings([name], (n) => Module._velca_page_pattern_table(n)));
+  $("table-view").textContent = text || message();
+}
+function exportRule() {
+  const name = $("pattern").value;
+  const size = /^(\d+)x(\d+)$/.exec($("rule-size").value.trim());
+  if (!size) return report(1, `size '${$("rule-size").value}' is not WIDTHxHEIGHT`);
+  const tool = $("tool").value;
+  const status = withCStrings([name, tool, "/tmp/rule.png"], (n, t, out) =>
+    Module._velca_page_rule_export(n, t, Number(size[1]), Number(size[2]), out));
+  if (report(status, "rule image") === 0) {
+    download(Module.FS.readFile("/tmp/rule.png"), `${shownName(name)}-${tool}.png`, "image/png");
+    Module.FS.unlink("/tmp/rule.png");
+  }
+  return status;
+}
+async function importRule(file) {
+  const extension = (/\.[^.]*$/.exec(file.name) || [".png"])[0].toLowerCase();
+  const path = `/tmp/rule${extension}`;
+  Module.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
+  const name = byteNameOf($("new-name").value.trim() || file.name.replace(/\.[^.]*$/, ""));
+  const status = withCStrings([path, $("tool").value, name], (p, t, n) => Module._velca_page_rule_import(p, t, n));
+  Module.FS.unlink(path);
+  report(status, `${file.name} imported as ${shownName(name)}.wpt`);
+  fillPatternList(name);
+  persist();
+  return status;
+}
+function preview() {
+  const name = $("pattern").value;
+  const wait = Math.max(0, Math.min(9, Number($("wait").value) | 0));
+  let picture = "";
+  if (velca.lastPicture) {
+    picture = "/tmp/preview-picture";
+    Module.FS.writeFile(picture, velca.lastPicture);
+  }
+  const status = withCStrings([name, picture, "/tmp/preview.gif"], (n, p, out) =>
+    Module._velca_page_preview(n, wait, Number($("picture-mode").value), p, out));
+  if (report(status, "preview") === 0) {
+    const gif = Module.FS.readFile("/tmp/preview.gif");
+    $("preview-view").src = URL.createObjectURL(new Blob([gif], { type: "image/gif" }));
+    download(gif, `${shownName(name)}-preview.gif`, "image/gif");
+    Module.FS.unlink("/tmp/preview.gif");
+  }
+  return status;
+}
+function reset() {
+  Module._velca_page_reset(Number($("boot-mode").value));
+  Module._velca_page_draw();
+  report(0, "a freshly booted machine");
+  persist();
+}
+
+function wireControls() {
+  for (const kind of ["bayer", "random", "spiral", "rows", "columns", "diagonal", "circle"]) {
+    const option = document.createElement("option");
+    option.textContent = kind;
+    $("kind").appendChild(option);
+  }
+  $("scale").addEventListener("change", applyLook);
+  $("aspect").addEventListener("change", applyLook);
+  $("play").addEventListener("click", play);
+  $("make").addEventListener("click", make);
+  $("stop").addEventListener("click", () => events.push({ kind: 7 }));
+  $("download-pattern").addEventListener("click", () => $("pattern").value && downloadPattern($("pattern").value));
+  $("pattern-file").addEventListener("change", (event) => openPatterns(event.target.files));
+  $("picture-file").addEventListener("change", (event) => event.target.files[0] && openPicture(event.target.files[0]));
+  $("generate").addEventListener("click", generate);
+  $("table").addEventListener("click", showTable);
+  $("export").addEventListener("click", exportRule);
+  $("rule-file").addEventListener("change", (event) => event.target.files[0] && importRule(event.target.files[0]));
+  $("preview").addEventListener("click", preview);
+  $("reset").addEventListener("click", reset);
+  document.addEventListener("dragover", (event) => event.preventDefault());
+  document.addEventListener("drop", (event) => {
+    event.preventDefault();
+    const files = [...event.dataTransfer.files];
+    const patterns = files.filter((file) => file.name.toLowerCase().endsWith(".wpt"));
+    if (patterns.length) openPatterns(patterns);
+    else if (files[0] && !velca.busy) openPicture(files[0]);
+  });
+}
+
+var Module = {
+  velcaEvents: events,
+  velcaDraw: draw,
+  velcaConsole: consoleBytes,
+  velcaBell: bell,
+  velcaInputSpot: inputSpot,
+  print: (text) => console.log(text),
+  printErr: (text) => console.warn(text),
+  onRuntimeInitialized() {
+    Module.FS.mkdir(kWorkFolder);
+    Module.FS.chdir(kWorkFolder);
+    restore();
+    applyLook();
+    Module._velca_page_draw();
+    wireControls();
+    listenToInput();
+    fillPatternList("random");
+    document.body.dataset.ready = "true";
+  },
+};
+velca.page = { play, make, generate, preview, exportRule, openPicture, reset };
