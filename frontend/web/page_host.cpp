@@ -34,10 +34,6 @@ EM_JS(void, page_draw, (const uint8_t* rgba, int width, int height), {
   Module.velcaDraw(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
 });
 
-EM_JS(void, page_console, (const uint8_t* bytes, int size), {
-  Module.velcaConsole(HEAPU8.slice(bytes, bytes + size));
-});
-
 EM_JS(void, page_bell, (), { Module.velcaBell(); });
 
 EM_JS(void, page_input_spot, (int column, int row), { Module.velcaInputSpot(column, row); });
@@ -51,11 +47,14 @@ void PageHost::take_events() {
   int values[5];
   char text[64];
   for (int kind; (kind = page_next_event(values, text, sizeof text)) >= 0;) {
-    const ScreenPoint at = screen_point(Rect{0, 0, values[2], values[3]}, values[0], values[1]);
+    if (kind <= kButtonUp) {
+      if (values[2] <= 0 || values[3] <= 0 || values[4] < 0 || values[4] > 1) continue;  // no picture to point into
+      const ScreenPoint at = screen_point(Rect{0, 0, values[2], values[3]}, values[0], values[1]);
+      if (kind == kMove) mouse_.moved(at.x, at.y);
+      else mouse_.button(values[4], kind == kButtonDown, at.x, at.y);
+      continue;
+    }
     switch (kind) {
-      case kMove: mouse_.moved(at.x, at.y); break;
-      case kButtonDown: mouse_.button(values[4], true, at.x, at.y); break;
-      case kButtonUp: mouse_.button(values[4], false, at.x, at.y); break;
       case kText:
         if (keys_.size() < kKeysTypedAhead) keys_.push_back({Key::characters, text});
         break;
@@ -101,10 +100,6 @@ void PageHost::pace(uint64_t now_ns) {
   if (options_.real_time) pacer_.pace(now_ns);
   else emscripten_sleep(0);  // the page still gets its turn
   take_events();
-}
-
-void PageHost::console_output(std::span<const uint8_t> bytes) {
-  page_console(bytes.data(), static_cast<int>(bytes.size()));
 }
 
 void PageHost::bell() { page_bell(); }

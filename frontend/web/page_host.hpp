@@ -1,7 +1,8 @@
 // The machine's host in a web page: the monitor's picture on the page's
 // canvas at each retrace, the page's mouse as the mouse driver's, the line
 // typed on the page's keyboard (an input method included), the bell through
-// the page's audio. Waiting hands the browser its turn (Asyncify), so the
+// the page's audio. What the programs write to standard output is on the
+// machine's text screen, as in the window. Waiting hands the browser its turn (Asyncify), so the
 // programs' own busy loops run unchanged in real time.
 #pragma once
 #include <deque>
@@ -31,7 +32,6 @@ class PageHost : public pc98::Host {
 
   void frame(const pc98::MachineState& state, pc98::FrameReason reason) override;
   void pace(uint64_t now_ns) override;
-  void console_output(std::span<const uint8_t> bytes) override;
   void bell() override;
   std::optional<std::string> typed_console_line(pc98::LineEcho& echo) override;
   bool mouse_present() override { return true; }

@@ -64,11 +64,6 @@ function applyLook() {
   canvas.style.width = `${640 * scale}px`;
   canvas.style.height = `${($("aspect").checked ? 480 : 400) * scale}px`;
 }
-function consoleBytes(bytes) {
-  const text = shiftJis.decode(bytes).replace(/\x1b\[[^A-Za-z]*[A-Za-z]/g, "").replace(/\r/g, "");
-  const shown = $("console");
-  shown.textContent = (shown.textContent + text).slice(-4000);
-}
 let audio = null;
 function bell() {
   try {
@@ -209,13 +204,15 @@ async function runProgram(program, tail, recordPath = "") {
   velca.busy = true;
   document.querySelectorAll("#controls button, #controls input, #controls select").forEach((c) => (c.disabled = true));
   $("stop").disabled = false;
-  $("console").textContent = "";
   $("status").textContent = `${program} runs…`;
   events.length = 0;
   let status;
   try {
     status = await withCStrings([program, tail, recordPath], (p, t, r) =>
       Module.ccall("velca_page_run", "number", ["number", "number", "number", "number"], [p, t, 1, r], { async: true }));
+  } catch (error) {
+    $("status").textContent = `the machine failed: ${error.message}; reload the page`;
+    throw error;
   } finally {
     velca.busy = false;
     document.querySelectorAll("#controls button, #controls input, #controls select").forEach((c) => (c.disabled = false));
@@ -409,7 +406,6 @@ function wireControls() {
 var Module = {
   velcaEvents: events,
   velcaDraw: draw,
-  velcaConsole: consoleBytes,
   velcaBell: bell,
   velcaInputSpot: inputSpot,
   print: (text) => console.log(text),
