@@ -13,7 +13,7 @@ DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libg
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build demo test test-sanitize bench install fuzz web web-configure test-web clean
+.PHONY: deps configure build demo test test-sanitize bench install fuzz web web-configure web-serve test-web bench-web clean
 
 deps:
 	@missing=$$(for p in $(DEBIAN_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -66,12 +66,16 @@ bench: build
 	python3 bench/report.py
 
 # The browser build in $(WEB_BUILD)/: Debian's emscripten, the C libraries
-# compiled from Debian's sources (frontend/web/build_libraries.sh), and the tables that
-# the native build's velca_web_tables writes from the fonts and iconv.
-# Debian's emscripten needs NODE_PATH to link; node 18 and later load its
-# modules only without the experimental fetch.
-WEB_PACKAGES := emscripten googletest dpkg-dev
+# compiled from Debian's sources (frontend/web/build_libraries.sh), the tables
+# that the native build's velca_web_tables writes from the fonts and iconv,
+# and the site in $(WEB_BUILD)/site/. Debian's emscripten needs NODE_PATH to
+# link; node 18 and later load its modules only without the experimental fetch.
+# test-web runs the wasm unit tests under node, then the page's tests in
+# Debian's Chromium through playwright-core (from npm, into $(WEB_BUILD)/npm/).
+WEB_PACKAGES := emscripten googletest dpkg-dev chromium
 WEB_ENV := NODE_PATH=/usr/share/nodejs
+WEB_PORT ?= 8098
+PLAYWRIGHT := playwright-core@1.66.1
 
 web-configure: configure
 	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(WEB_PACKAGES)"
@@ -84,8 +88,23 @@ web-configure: configure
 web: web-configure
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
+web-serve: web
+	node frontend/web/serve.mjs $(WEB_BUILD)/site $(WEB_PORT)
+
+bench-web: web
+	@[ -d $(WEB_BUILD)/npm/node_modules/playwright-core ] || \
+	  npm install --no-save --no-audit --no-fund --prefix $(WEB_BUILD)/npm $(PLAYWRIGHT)
+	NODE_PATH=$(CURDIR)/$(WEB_BUILD)/npm/node_modules VELCA_SITE=$(CURDIR)/$(WEB_BUILD)/site \
+	  VELCA_CHROMIUM=$${CHROMIUM:-$$(command -v chromium)} node bench/web_page.mjs
+
 test-web: web
 	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS)
+	@[ -d $(WEB_BUILD)/npm/node_modules/playwright-core ] || \
+	  npm install --no-save --no-audit --no-fund --prefix $(WEB_BUILD)/npm $(PLAYWRIGHT)
+	cmake --build $(BUILD) -j $(JOBS) --target velca
+	NODE_PATH=$(CURDIR)/$(WEB_BUILD)/npm/node_modules VELCA_SITE=$(CURDIR)/$(WEB_BUILD)/site \
+	  VELCA_PATTERNS=$(CURDIR)/data/patterns VELCA_NATIVE_BIN=$(CURDIR)/$(BUILD)/bin/velca VELCA_CHROMIUM=$${CHROMIUM:-$$(command -v chromium)} \
+	  node --test tests/web/
 
 install: build
 	cmake --install $(BUILD)

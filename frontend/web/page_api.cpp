@@ -4,6 +4,7 @@
 // stands), so that a Japanese pattern name reaches the programs unchanged.
 // A failure leaves everything as it was and its message for velca_page_message().
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <exception>
@@ -32,6 +33,11 @@
 
 namespace frontend {
 namespace {
+
+// Emscripten's file system starts with a umask of 777, so that every file the
+// front end makes through a temporary (which takes the umask's permissions)
+// could not be opened again; the page's process has the usual one.
+const mode_t g_umask = ::umask(022);
 
 std::unique_ptr<pc98::MachineState> g_machine = pc98::boot_state(pc98::ColourMode::colour16);
 std::vector<uint8_t> g_saved;

@@ -30,8 +30,9 @@ EM_JS(int, page_next_event, (int* values, char* text, int text_capacity), {
   return event.kind;
 });
 
-EM_JS(void, page_draw, (const uint8_t* rgba, int width, int height), {
-  Module.velcaDraw(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+// The picture, and the emulated time it shows (seconds since boot).
+EM_JS(void, page_draw, (const uint8_t* rgba, int width, int height, double emulated_seconds), {
+  Module.velcaDraw(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height, emulated_seconds);
 });
 
 EM_JS(void, page_bell, (), { Module.velcaBell(); });
@@ -84,7 +85,7 @@ void PageHost::show(const pc98::MachineState& state) {
     rgba_[i * 4 + 2] = pixels[i].blue;
     rgba_[i * 4 + 3] = 0xFF;
   }
-  page_draw(rgba_.data(), pc98::kScreenWidth, pc98::kScreenHeight);
+  page_draw(rgba_.data(), pc98::kScreenWidth, pc98::kScreenHeight, static_cast<double>(state.clock.now_ns) / 1e9);
   if (shown_) *shown_ = state;
   else shown_ = std::make_unique<pc98::MachineState>(state);
 }

@@ -134,3 +134,60 @@ test("an editor session of real clicks saves the native bytes under a typed Japa
   assert.deepEqual(await canvasRgb(again), await canvasRgb(page));
   await context.close();
 });
+
+test("a dissolve in real time ends on the native screen", kTest, async () => {
+  const { page, context, failures } = await openPage();
+  await page.selectOption("#pattern", "spiral");
+  await page.fill("#wait", "0");
+  await page.click("#play");
+  await untilEnded(page);
+  assert.match(await page.textContent("#status"), /ended with 0/);
+  const native = nativeFolder("dissolve");
+  velca(["run", "--state", "m.state", "wipeplay", "spiral", "0"], native);
+  assert.ok((await canvasRgb(page)).equals(screenshotRgb(native, "m.state")), "the canvas differs from the native screen");
+  assert.deepEqual(failures, []);
+  await context.close();
+});
+
+test("a picture is fitted and reduced as velca picture does, in 16 and 256 colours", kTest, async () => {
+  const picture = join(folder, "gradient.png");
+  writeFileSync(picture, writePng(300, 200, (x, y) => [x % 256, (y * 5) % 256, (x * y) % 256]));
+  for (const [mode, flag] of [["0", []], ["1", ["--mode", "256"]]]) {
+    const { page, context, failures } = await openPage();
+    await page.selectOption("#picture-mode", mode);
+    await page.setInputFiles("#picture-file", picture);
+    await page.waitForFunction(() => /gradient\.png/.test(document.getElementById("status").textContent), null, kWait);
+    const native = nativeFolder(`picture${mode}`);
+    velca(["picture", "--state", "m.state", ...flag, picture], native);
+    assert.ok((await canvasRgb(page)).equals(screenshotRgb(native, "m.state")), `the ${flag.join(" ") || "16-colour"} picture differs`);
+    assert.deepEqual(failures, []);
+    await context.close();
+  }
+});
+
+test("a GIF preview and a rule image are the native files", kTest, async () => {
+  const { page, context, failures } = await openPage();
+  const native = nativeFolder("tools");
+  await page.selectOption("#pattern", "random");
+  await page.fill("#wait", "1");
+  const preview = await downloaded(page, () => page.click("#preview"));
+  velca(["pattern", "preview", "random", "--wait", "1", "--out", "preview.gif"], native);
+  assert.equal(preview.name, "random-preview.gif");
+  assert.ok(preview.bytes.equals(readFileSync(join(native, "preview.gif"))), "the previews differ");
+
+  await page.selectOption("#tool", "renpy");
+  await page.fill("#rule-size", "200x120");
+  const rule = await downloaded(page, () => page.click("#export"));
+  velca(["pattern", "export", "random", "rule.png", "--size", "200x120", "--for", "renpy"], native);
+  assert.ok(rule.bytes.equals(readFileSync(join(native, "rule.png"))), "the rule images differ");
+
+  // And back: the rule image imported under a new name is the pattern it came from.
+  await page.fill("#new-name", "back");
+  await page.setInputFiles("#rule-file", join(native, "rule.png"));
+  await page.waitForFunction(() => /imported/.test(document.getElementById("status").textContent), null, kWait);
+  await page.selectOption("#pattern", "back");
+  const back = await downloaded(page, () => page.click("#download-pattern"));
+  assert.ok(back.bytes.equals(readFileSync(join(patterns, "random.wpt"))), "the imported pattern differs");
+  assert.deepEqual(failures, []);
+  await context.close();
+});

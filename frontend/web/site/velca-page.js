@@ -53,10 +53,14 @@ function report(status, what) {
 }
 
 // The monitor.
-function draw(pixels, width, height) {
+// Each picture drawn, with the emulated time it shows; the last two are kept
+// (wall and emulated seconds), for the pacing figure.
+function draw(pixels, width, height, emulatedSeconds) {
   const context = $("screen").getContext("2d");
   context.putImageData(new ImageData(pixels, width, height), 0, 0);
-  if (velca.firstFrameMs === null) velca.firstFrameMs = performance.now();
+  const now = performance.now();
+  if (velca.firstFrameMs === null) velca.firstFrameMs = now;
+  velca.draws = [velca.draws?.[0] ?? [now / 1000, emulatedSeconds], [now / 1000, emulatedSeconds]];
 }
 function applyLook() {
   const scale = Number($("scale").value);
