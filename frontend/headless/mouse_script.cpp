@@ -2,8 +2,9 @@
 
 #include <charconv>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
+#include "files/failure.hpp"
 #include "pc98/machine.hpp"
 #include "pc98/machine_state.hpp"
 
@@ -31,7 +32,7 @@ class LineParser {
  public:
   LineParser(const std::string& source_name, int line_number) : where_(source_name + ":" + std::to_string(line_number) + ": ") {}
 
-  [[noreturn]] void fail(const std::string& message) const { throw MouseScriptError(where_ + message); }
+  [[noreturn]] void fail(const std::string& message) const { throw Failure(FailureKind::bad_input, where_ + message); }
 
   int coordinate(std::string_view word) const {
     int value = 0;
@@ -107,15 +108,20 @@ std::vector<MouseScriptStep> parse_mouse_script(std::string_view text, const std
 
 std::vector<MouseScriptStep> load_mouse_script(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
-  if (!file) throw MouseScriptError(path.string() + ": cannot read the mouse script");
-  std::ostringstream text;
-  text << file.rdbuf();
-  return parse_mouse_script(text.str(), path.string());
+  if (!file) throw Failure(FailureKind::bad_input, path.string() + ": cannot read the mouse script");
+  std::string text;
+  try {
+    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure& error) {  // a directory opens, but its first read fails
+    throw Failure(FailureKind::bad_input, path.string(), "cannot read the mouse script: " + error.code().message());
+  }
+  return parse_mouse_script(text, path.string());
 }
 
 pc98::MouseReading MouseScriptPlayer::next_read() {
   if (step_ == steps_.size())
-    throw pc98::MachineStop(kExitMouseScriptEnded, "mouse script ended while the program was still reading the mouse");
+    throw pc98::MachineStop(exit_status(FailureKind::script_ended),
+                            "mouse script ended while the program was still reading the mouse");
   const MouseScriptStep& step = steps_[step_];
   if (++reads_taken_ == step.reads) {
     ++step_;

@@ -8,16 +8,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "files/failure.hpp"
 
 namespace frontend {
 namespace {
-
-std::string describe(const std::filesystem::path& path, const std::string& what) {
-  return path.string() + ": " + what;
-}
 
 std::string system_error_text() { return std::strerror(errno); }
 
@@ -26,7 +22,8 @@ void ensure_directory(const std::filesystem::path& path) {
   if (directory.empty()) return;
   std::error_code error;
   std::filesystem::create_directories(directory, error);
-  if (error) throw StateError(describe(directory, "cannot create the state directory: " + error.message()));
+  if (error)
+    throw Failure(FailureKind::machine, directory.string(), "cannot create the state directory: " + error.message());
 }
 
 // Writes all bytes to a descriptor, retrying short writes.
@@ -41,13 +38,27 @@ bool write_all(int descriptor, const uint8_t* data, size_t size) {
   return true;
 }
 
+// Reads a descriptor to its end; false with errno set when a read fails
+// (a directory gives EISDIR here).
+bool read_all(int descriptor, std::vector<uint8_t>& bytes) {
+  uint8_t buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    bytes.insert(bytes.end(), buffer, buffer + got);
+  }
+}
+
 }  // namespace
 
 std::filesystem::path default_state_path() {
   const char* xdg = std::getenv("XDG_STATE_HOME");
   if (xdg && xdg[0] == '/') return std::filesystem::path(xdg) / "velca" / "machine.state";
   const char* home = std::getenv("HOME");
-  if (!home || !home[0]) throw StateError("neither XDG_STATE_HOME nor HOME is set; name a state file with --state");
+  if (!home || !home[0])
+    throw Failure(FailureKind::machine, "neither XDG_STATE_HOME nor HOME is set; name a state file with --state");
   return std::filesystem::path(home) / ".local" / "state" / "velca" / "machine.state";
 }
 
@@ -55,14 +66,16 @@ StateLock::StateLock(const std::filesystem::path& state_path) {
   ensure_directory(state_path);
   const std::filesystem::path lock_path = state_path.string() + ".lock";
   descriptor_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (descriptor_ < 0) throw StateError(describe(lock_path, "cannot open the lock file: " + system_error_text()));
+  if (descriptor_ < 0)
+    throw Failure(FailureKind::machine, lock_path.string(), "cannot open the lock file: " + system_error_text());
   if (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
     const bool busy = errno == EWOULDBLOCK;
     const std::string reason = system_error_text();
     ::close(descriptor_);
     descriptor_ = -1;
-    if (busy) throw StateError(describe(state_path, "busy: another program is running on this machine"));
-    throw StateError(describe(lock_path, "cannot lock: " + reason));
+    if (busy)
+      throw Failure(FailureKind::machine, state_path.string(), "busy: another program is running on this machine");
+    throw Failure(FailureKind::machine, lock_path.string(), "cannot lock: " + reason);
   }
 }
 
@@ -71,17 +84,21 @@ StateLock::~StateLock() {
 }
 
 std::unique_ptr<pc98::MachineState> load_state(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    if (!std::filesystem::exists(path)) return nullptr;
-    throw StateError(describe(path, "cannot read the machine state: " + system_error_text()));
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) {
+    // No file, or a file where its folder should be: nothing saved yet.
+    if (errno == ENOENT || errno == ENOTDIR) return nullptr;
+    throw Failure(FailureKind::machine, path.string(), "cannot read the machine state: " + system_error_text());
   }
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) throw StateError(describe(path, "cannot read the machine state"));
+  std::vector<uint8_t> bytes;
+  const bool read = read_all(descriptor, bytes);
+  const std::string reason = system_error_text();
+  ::close(descriptor);
+  if (!read) throw Failure(FailureKind::machine, path.string(), "cannot read the machine state: " + reason);
   try {
     return decode_state(bytes);
-  } catch (const StateError& error) {
-    throw StateError(describe(path, error.what()));
+  } catch (const Failure& error) {
+    throw Failure(FailureKind::machine, path.string(), error.what());
   }
 }
 
@@ -90,7 +107,8 @@ void save_state(const std::filesystem::path& path, const pc98::MachineState& sta
   const std::vector<uint8_t> bytes = encode_state(state);
   std::string temporary = path.string() + ".XXXXXX";
   const int descriptor = ::mkstemp(temporary.data());
-  if (descriptor < 0) throw StateError(describe(path, "cannot save the machine state: " + system_error_text()));
+  if (descriptor < 0)
+    throw Failure(FailureKind::machine, path.string(), "cannot save the machine state: " + system_error_text());
   ::fchmod(descriptor, 0644);
   const bool written = write_all(descriptor, bytes.data(), bytes.size()) && ::fsync(descriptor) == 0;
   const std::string reason = system_error_text();
@@ -98,7 +116,7 @@ void save_state(const std::filesystem::path& path, const pc98::MachineState& sta
   if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
     const std::string why = written && closed ? system_error_text() : reason;
     ::unlink(temporary.c_str());
-    throw StateError(describe(path, "cannot save the machine state: " + why));
+    throw Failure(FailureKind::machine, path.string(), "cannot save the machine state: " + why);
   }
 }
 
