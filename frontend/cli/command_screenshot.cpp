@@ -1,7 +1,6 @@
 #include <memory>
 
 #include "cli/commands.hpp"
-#include "pc98/boot.hpp"
 #include "media/screenshot.hpp"
 #include "state/state_file.hpp"
 
@@ -20,8 +19,7 @@ void add_screenshot_command(CLI::App& app, int& status) {
       ->check(CLI::Range(1, kMaxScreenshotScale));
   screenshot->add_option("OUT", settings->out, "PNG file to write")->required();
   screenshot->callback([settings, &status] {
-    std::unique_ptr<pc98::MachineState> state = load_state(state_path_or_default(settings->state));
-    if (!state) state = pc98::boot_state(pc98::ColourMode::colour16);
+    std::unique_ptr<pc98::MachineState> state = load_or_boot_state(state_path_or_default(settings->state));
     write_screenshot(*state, settings->out, settings->scale);
     status = 0;
   });

@@ -1,15 +1,17 @@
 #include "headless/mouse_script.hpp"
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
 
 #include "files/failure.hpp"
+#include "files/whole_file.hpp"
 #include "pc98/machine.hpp"
 #include "pc98/machine_state.hpp"
 
 namespace frontend {
 namespace {
+
+// A session of clicks takes a few kilobytes; a script is never more than this.
+constexpr WholeFileRead kScriptRead{.max_bytes = 16 << 20, .kind = FailureKind::bad_input, .what = "the mouse script"};
 
 constexpr uint16_t kLeftButton = 0x01;
 constexpr uint16_t kRightButton = 0x02;
@@ -107,15 +109,7 @@ std::vector<MouseScriptStep> parse_mouse_script(std::string_view text, const std
 }
 
 std::vector<MouseScriptStep> load_mouse_script(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw Failure(FailureKind::bad_input, path.string() + ": cannot read the mouse script");
-  std::string text;
-  try {
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  } catch (const std::ios_base::failure& error) {  // a directory opens, but its first read fails
-    throw Failure(FailureKind::bad_input, path.string(), "cannot read the mouse script: " + error.code().message());
-  }
-  return parse_mouse_script(text, path.string());
+  return parse_mouse_script(read_whole_file(path, kScriptRead), path.string());
 }
 
 pc98::MouseReading MouseScriptPlayer::next_read() {

@@ -12,7 +12,6 @@
 #include "media/gif_recorder.hpp"
 #include "headless/headless_host.hpp"
 #include "headless/mouse_script.hpp"
-#include "pc98/boot.hpp"
 #include "pc98/machine.hpp"
 #include "pc98/platform.hpp"
 #include "run/programs.hpp"
@@ -59,8 +58,7 @@ int run_and_save(const RunOptions& options) {
                     std::string("cannot write the trace: ") + std::strerror(errno));
   }
   StateLock lock(options.state_path);
-  std::unique_ptr<pc98::MachineState> state = load_state(options.state_path);
-  if (!state) state = pc98::boot_state(pc98::ColourMode::colour16);
+  std::unique_ptr<pc98::MachineState> state = load_or_boot_state(options.state_path);
 
   std::optional<GifRecorder> recorder;
   if (options.record_path)

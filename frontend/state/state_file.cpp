@@ -8,9 +8,14 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "files/failure.hpp"
+#include "files/whole_file.hpp"
+#include "pc98/boot.hpp"
 
 namespace frontend {
 namespace {
@@ -38,18 +43,8 @@ bool write_all(int descriptor, const uint8_t* data, size_t size) {
   return true;
 }
 
-// Reads a descriptor to its end; false with errno set when a read fails
-// (a directory gives EISDIR here).
-bool read_all(int descriptor, std::vector<uint8_t>& bytes) {
-  uint8_t buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
-    bytes.insert(bytes.end(), buffer, buffer + got);
-  }
-}
+// A state is about half a megabyte; a file far larger is not one and is not read.
+constexpr WholeFileRead kStateRead{.max_bytes = 4 << 20, .kind = FailureKind::machine, .what = "the machine state"};
 
 }  // namespace
 
@@ -84,22 +79,18 @@ StateLock::~StateLock() {
 }
 
 std::unique_ptr<pc98::MachineState> load_state(const std::filesystem::path& path) {
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) {
-    // No file, or a file where its folder should be: nothing saved yet.
-    if (errno == ENOENT || errno == ENOTDIR) return nullptr;
-    throw Failure(FailureKind::machine, path.string(), "cannot read the machine state: " + system_error_text());
-  }
-  std::vector<uint8_t> bytes;
-  const bool read = read_all(descriptor, bytes);
-  const std::string reason = system_error_text();
-  ::close(descriptor);
-  if (!read) throw Failure(FailureKind::machine, path.string(), "cannot read the machine state: " + reason);
+  const std::optional<std::string> bytes = read_whole_file_if_present(path, kStateRead);
+  if (!bytes) return nullptr;
   try {
-    return decode_state(bytes);
+    return decode_state(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
   } catch (const Failure& error) {
     throw Failure(FailureKind::machine, path.string(), error.what());
   }
+}
+
+std::unique_ptr<pc98::MachineState> load_or_boot_state(const std::filesystem::path& path) {
+  std::unique_ptr<pc98::MachineState> state = load_state(path);
+  return state ? std::move(state) : pc98::boot_state(pc98::ColourMode::colour16);
 }
 
 void save_state(const std::filesystem::path& path, const pc98::MachineState& state) {

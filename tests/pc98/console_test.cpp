@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "kit/recording_host.hpp"
+#include "pc98/text_cell.hpp"
 
 namespace {
 

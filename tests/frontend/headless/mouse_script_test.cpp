@@ -161,7 +161,7 @@ TEST(MouseScriptOption, AMalformedScriptStopsTheRunBeforeItStarts) {
 
   const auto missing = run_command(bin("velca") + " run --state s --mouse-script none.txt wipeplay 2>err.txt");
   EXPECT_EQ(missing.status, 125);
-  EXPECT_EQ(read_text("err.txt"), "velca: none.txt: cannot read the mouse script\n");
+  EXPECT_EQ(read_text("err.txt"), "velca: none.txt: cannot read the mouse script: No such file or directory\n");
 }
 
 TEST(MouseScriptOption, AGoodScriptOrNoMouseLeavesAProgramThatNeverReadsItAlone) {
