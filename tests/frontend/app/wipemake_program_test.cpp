@@ -40,9 +40,9 @@ std::string backwards_pattern() {
 
 void expect_editor_shut_down(const std::string& state) {
   const std::string registers = run_command(velca("dump --state " + state + " registers")).out;
-  EXPECT_NE(registers.find("graphics=off\n"), std::string::npos);
-  EXPECT_NE(registers.find("cursor=on\n"), std::string::npos);
-  EXPECT_NE(registers.find("function_keys=on\n"), std::string::npos);
+  EXPECT_NE(registers.find("graphics.display_on=off\n"), std::string::npos);
+  EXPECT_NE(registers.find("console.cursor_shown=on\n"), std::string::npos);
+  EXPECT_NE(registers.find("console.function_keys_shown=on\n"), std::string::npos);
   std::string palette;
   for (int i = 0; i < 16; ++i) palette += std::to_string(i) + (i == 7 ? " 13 13 13\n" : " 0 0 0\n");
   EXPECT_EQ(run_command(velca("dump --state " + state + " palette")).out, palette);
@@ -95,8 +95,8 @@ TEST(WipemakeProgram, WithoutAMouseDriverItStopsWith255AndLeavesTheMessage) {
   const std::string text = run_command(velca("dump --state s text")).out;
   EXPECT_NE(text.find("マウスドライバーがインストールされてないよ、お兄ちゃん"), std::string::npos);
   const std::string registers = run_command(velca("dump --state s registers")).out;
-  EXPECT_NE(registers.find("graphics=off\n"), std::string::npos);
-  EXPECT_NE(registers.find("bells=1\n"), std::string::npos);
+  EXPECT_NE(registers.find("graphics.display_on=off\n"), std::string::npos);
+  EXPECT_NE(registers.find("console.bells=1\n"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists("abc.wpt"));
 }
 
