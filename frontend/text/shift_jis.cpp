@@ -2,8 +2,9 @@
 
 #include <iconv.h>
 
-#include <stdexcept>
+#include <string>
 
+#include "files/failure.hpp"
 #include "pc98/shift_jis_code.hpp"
 #include "pc98/text_cell.hpp"
 
@@ -15,7 +16,7 @@ class Converter {
  public:
   Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {
     if (handle_ == reinterpret_cast<iconv_t>(-1))
-      throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+      throw Failure(FailureKind::machine, std::string("iconv cannot convert ") + from + " to " + to);
   }
   ~Converter() { iconv_close(handle_); }
   Converter(const Converter&) = delete;
