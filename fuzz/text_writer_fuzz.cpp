@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   else put_text(text.get(), column, row);
   const pc98::MachineState& after = machine.state();
   FUZZ_CHECK(after.text.attributes == before.text.attributes);
-  FUZZ_CHECK(fuzz_machine::same_console(after.console, before.console));
+  FUZZ_CHECK(after.console == before.console);
   FUZZ_CHECK(fuzz_machine::same_graphics_and_mouse(after, before));
   return 0;
 }
