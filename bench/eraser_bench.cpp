@@ -12,13 +12,14 @@
 
 #include "eraser/cell_erasers.hpp"
 #include "eraser/wipeplay.hpp"
+#include "headless/host_files.hpp"
 #include "pc98/boot.hpp"
 #include "pc98/machine.hpp"
 #include "pc98/platform.hpp"
 
 namespace {
 
-class QuietHost : public pc98::Host {};
+class QuietHost : public frontend::DiskHost {};
 
 struct Bound {
   explicit Bound(pc98::ColourMode mode) : machine(host, *pc98::boot_state(mode)), binding(machine) {}

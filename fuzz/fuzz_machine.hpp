@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "headless/host_files.hpp"
 #include "pc98/boot.hpp"
 #include "pc98/host.hpp"
 #include "pc98/machine_state.hpp"
@@ -14,7 +15,7 @@ namespace fuzz_machine {
 
 // Types the queued lines at the console, then ends the input; everything the
 // machine hands out is dropped.
-class QuietHost : public pc98::Host {
+class QuietHost : public frontend::DiskHost {
  public:
   std::optional<std::string> console_line() override {
     if (lines.empty()) return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "files/failure.hpp"
 #include "run/run.hpp"
 #include "state/state_file.hpp"
 
@@ -14,6 +15,9 @@ int run_program_command(const char* program, int argc, char** argv) {
   } catch (const StateError& error) {
     std::fprintf(stderr, "velca: %s\n", error.what());
     return kExitMachineFailure;
+  } catch (const Failure& error) {
+    std::fprintf(stderr, "velca: %s\n", error.what());
+    return exit_status(error.kind());
   }
   options.program = program;
   options.window = true;

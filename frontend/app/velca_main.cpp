@@ -1,4 +1,8 @@
 // velca: the machine's front panel: run programs on it, reset it, look inside.
+#include "app/interruptions.hpp"
 #include "cli/velca_command.hpp"
 
-int main(int argc, char** argv) { return frontend::velca_command(argc, argv); }
+int main(int argc, char** argv) {
+  frontend::handle_interruptions();
+  return frontend::velca_command(argc, argv);
+}

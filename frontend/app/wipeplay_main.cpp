@@ -1,4 +1,8 @@
 // wipeplay: the eraser on the user's machine.
+#include "app/interruptions.hpp"
 #include "app/program_command.hpp"
 
-int main(int argc, char** argv) { return frontend::run_program_command("wipeplay", argc, argv); }
+int main(int argc, char** argv) {
+  frontend::handle_interruptions();
+  return frontend::run_program_command("wipeplay", argc, argv);
+}

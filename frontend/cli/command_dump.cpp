@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "cli/commands.hpp"
+#include "files/failure.hpp"
 #include "cli/dumps.hpp"
 #include "pc98/boot.hpp"
 #include "run/run.hpp"
@@ -40,6 +41,8 @@ void add_dump_command(CLI::App& app, int& status) {
       status = std::fflush(stdout) == 0 ? 0 : 1;
     } catch (const StateError& error) {
       status = report_failure(error, kExitMachineFailure);
+    } catch (const Failure& error) {
+      status = report_failure(error, exit_status(error.kind()));
     }
   });
 }

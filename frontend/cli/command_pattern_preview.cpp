@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/commands.hpp"
+#include "files/failure.hpp"
 #include "media/demo_picture.hpp"
 #include "patterns/pattern_store.hpp"
 #include "pc98/boot.hpp"
@@ -66,6 +67,8 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
       status = run_program(options);
     } catch (const StateError& error) {
       status = report_failure(error, kExitMachineFailure);
+    } catch (const Failure& error) {
+      status = report_failure(error, exit_status(error.kind()));
     }
   });
 }

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "cli/commands.hpp"
+#include "files/failure.hpp"
 #include "pc98/boot.hpp"
 #include "media/picture_reduce.hpp"
 #include "run/run.hpp"
@@ -53,6 +54,8 @@ void add_picture_command(CLI::App& app, int& status) {
       status = 0;
     } catch (const StateError& error) {
       status = report_failure(error, kExitMachineFailure);
+    } catch (const Failure& error) {
+      status = report_failure(error, exit_status(error.kind()));
     }
   });
 }

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "cli/commands.hpp"
+#include "files/failure.hpp"
 #include "pc98/boot.hpp"
 #include "run/run.hpp"
 #include "state/state_file.hpp"
@@ -24,6 +25,8 @@ void add_reset_command(CLI::App& app, int& status) {
       status = 0;
     } catch (const StateError& error) {
       status = report_failure(error, kExitMachineFailure);
+    } catch (const Failure& error) {
+      status = report_failure(error, exit_status(error.kind()));
     }
   });
 }

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "cli/commands.hpp"
+#include "files/failure.hpp"
 #include "run/programs.hpp"
 #include "run/run.hpp"
 #include "state/state_file.hpp"
@@ -54,6 +55,9 @@ void add_run_command(CLI::App& app, int& status) {
       options.state_path = state_path_or_default(settings->state);
     } catch (const StateError& error) {
       status = report_failure(error, kExitMachineFailure);
+      return;
+    } catch (const Failure& error) {
+      status = report_failure(error, exit_status(error.kind()));
       return;
     }
     if (settings->real_time || settings->virtual_time) options.real_time = settings->real_time;

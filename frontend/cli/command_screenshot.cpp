@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "cli/commands.hpp"
+#include "files/failure.hpp"
 #include "pc98/boot.hpp"
 #include "media/picture_image.hpp"
 #include "run/run.hpp"
@@ -31,6 +32,8 @@ void add_screenshot_command(CLI::App& app, int& status) {
       status = 0;
     } catch (const StateError& error) {
       status = report_failure(error, kExitMachineFailure);
+    } catch (const Failure& error) {
+      status = report_failure(error, exit_status(error.kind()));
     } catch (const PictureError& error) {
       status = report_failure(error, 1);
     } catch (const FontError& error) {

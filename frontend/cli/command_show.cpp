@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "cli/commands.hpp"
+#include "files/failure.hpp"
 #include "pc98/boot.hpp"
 #include "run/run.hpp"
 #include "state/state_file.hpp"
@@ -37,6 +38,8 @@ void add_show_command(CLI::App& app, int& status) {
       status = 0;
     } catch (const StateError& error) {
       status = report_failure(error, kExitMachineFailure);
+    } catch (const Failure& error) {
+      status = report_failure(error, exit_status(error.kind()));
     } catch (const FontError& error) {
       status = report_failure(error, kExitMachineFailure);
     }

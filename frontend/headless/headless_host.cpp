@@ -14,8 +14,11 @@ void HeadlessHost::pace(uint64_t now_ns) {
 
 std::optional<std::string> HeadlessHost::console_line() {
   std::string line;
-  int c;
-  while ((c = std::fgetc(stdin)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+  int c = 0;
+  // A line longer than DOS keeps goes over in parts, so that no input is
+  // buffered without bound.
+  while (line.size() < pc98::kConsoleLineBytes && (c = std::fgetc(stdin)) != EOF && c != '\n')
+    line.push_back(static_cast<char>(c));
   if (c == EOF && line.empty()) return std::nullopt;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   pacer_.restart();  // the machine stood still while the user typed

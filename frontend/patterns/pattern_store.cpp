@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "files/output_file.hpp"
+
 namespace frontend {
 
 std::string pattern_path(const std::string& name) {
@@ -30,11 +32,7 @@ ErasePattern load_whole_pattern(const std::string& name) {
 }
 
 void save_pattern(const std::string& name, const ErasePattern& pattern) {
-  // The file holds each grid cell minus 1, so the grid holds each step plus 1.
-  OrderGrid grid{};
-  for (int i = 0; i < PATTERN_CELLS; ++i) grid.cell[i] = static_cast<unsigned char>(pattern.cell[i] + 1);
-  const std::string path = pattern_path(name);
-  if (write_pattern_file(path.c_str(), &grid) != PATTERN_WRITTEN) throw PatternInputError(path + ": cannot be written");
+  write_whole_file(pattern_path(name), pattern.cell);
 }
 
 }  // namespace frontend

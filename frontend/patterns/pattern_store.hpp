@@ -22,7 +22,7 @@ std::string pattern_path(const std::string& name);
 ErasePattern load_whole_pattern(const std::string& name);
 
 // Saves the pattern under its name; an existing file is replaced only once the
-// new one is completely written. Throws PatternInputError when it cannot be.
+// new one is completely written. Throws Failure when it cannot be.
 void save_pattern(const std::string& name, const ErasePattern& pattern);
 
 }  // namespace frontend

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "files/failure.hpp"
 #include "media/gif_recorder.hpp"
 #include "headless/headless_host.hpp"
 #include "headless/mouse_script.hpp"
@@ -103,6 +104,8 @@ int run_program(const RunOptions& options) {
   } catch (const PictureError& error) {
     return report_machine_failure(error);
   } catch (const FontError& error) {
+    return report_machine_failure(error);
+  } catch (const Failure& error) {
     return report_machine_failure(error);
   }
 }

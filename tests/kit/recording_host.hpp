@@ -1,10 +1,12 @@
 // A host for tests: keeps what the machine hands out (trace lines, console
-// bytes, frames) so that a test can look at it afterwards.
+// bytes, frames) so that a test can look at it afterwards; its programs
+// reach the disk.
 #pragma once
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "headless/host_files.hpp"
 #include "pc98/boot.hpp"
 #include "pc98/host.hpp"
 #include "pc98/machine.hpp"
@@ -12,7 +14,7 @@
 
 namespace testing_support {
 
-class RecordingHost : public pc98::Host {
+class RecordingHost : public frontend::DiskHost {
  public:
   void frame(const pc98::MachineState&, pc98::FrameReason) override { ++frames; }
   void console_output(std::span<const uint8_t> bytes) override { console.append(bytes.begin(), bytes.end()); }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include "editor_session.hpp"
 
@@ -52,6 +54,24 @@ TEST(SavePrompt, NameOnTheCommandLineSavesWithoutAsking) {
   EXPECT_EQ(r.console.find("\033[6;5H"), std::string::npos);
 }
 
+// Files cannot grow past `bytes` while it lives: a write beyond fails as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : ignored_(::signal(SIGXFSZ, SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &before_);
+    const rlimit limit{bytes, before_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &before_);
+    ::signal(SIGXFSZ, ignored_);
+  }
+
+ private:
+  rlimit before_{};
+  sighandler_t ignored_;
+};
+
 TEST(SavePrompt, LongNamesKeep75BytesAndAFailedSaveKeepsTheOldFile) {
   const SessionResult r = run_session(click_all_squares(), {std::string(120, 'n')});
   EXPECT_EQ(r.files, Files{std::string(75, 'n') + ".wpt"});
@@ -60,13 +80,15 @@ TEST(SavePrompt, LongNamesKeep75BytesAndAFailedSaveKeepsTheOldFile) {
   {
     std::ofstream("old.wpt") << "precious";
   }
-  std::filesystem::create_directory("old.wpt.tmp");  // the temporary cannot be created
   ScriptedHost scripted(click_all_squares());
   pc98::Machine machine(scripted, *pc98::boot_state(pc98::ColourMode::colour16));
   pc98::MachineBinding binding(machine);
   char program[] = "wipemake", name[] = "old";
   char* argv[] = {program, name, nullptr};
-  EXPECT_EQ(wipemake_main(2, argv), 0);
+  {
+    FileSizeLimit full_disk(100);  // the save fails after 100 bytes
+    EXPECT_EQ(wipemake_main(2, argv), 0);
+  }
   // "えら～" and then the normal shutdown, which clears the screen.
   EXPECT_NE(scripted.console.find("\x82\xA6\x82\xE7\x81\x60\r\n\033[2J\033[>5l\033[>1l"), std::string::npos);
   std::ifstream old("old.wpt");
