@@ -4,12 +4,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "files/display_name.hpp"
+#include "files/failure.hpp"
 #include "pc98/machine.hpp"
 #include "pc98/machine_state.hpp"
 
 namespace frontend {
 namespace {
 
+constexpr uintmax_t kMostMouseScriptBytes = uintmax_t{64} << 20;  // millions of clicks
 constexpr uint16_t kLeftButton = 0x01;
 constexpr uint16_t kRightButton = 0x02;
 
@@ -106,6 +109,14 @@ std::vector<MouseScriptStep> parse_mouse_script(std::string_view text, const std
 }
 
 std::vector<MouseScriptStep> load_mouse_script(const std::filesystem::path& path) {
+  // Only a regular file: a folder would read as an empty script, a FIFO or
+  // a device would never end.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error) && std::filesystem::exists(path, error))
+    throw Failure(FailureKind::machine, display_name(path) + ": cannot read the mouse script: not a regular file");
+  if (std::filesystem::file_size(path, error) > kMostMouseScriptBytes && !error)
+    throw Failure(FailureKind::machine, display_name(path) + ": cannot read the mouse script: longer than " +
+                                            std::to_string(kMostMouseScriptBytes >> 20) + " MiB");
   std::ifstream file(path, std::ios::binary);
   if (!file) throw MouseScriptError(path.string() + ": cannot read the mouse script");
   std::ostringstream text;

@@ -86,7 +86,12 @@ GreyImage read_pgm(const std::filesystem::path& path, const std::string& bytes) 
   image.width = int(width), image.height = int(height);
   image.level.resize(count);
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data() + at);
-  for (size_t i = 0; i < count; ++i) image.level[i] = sample == 1 ? data[i] : data[2 * i] << 8 | data[2 * i + 1];
+  for (size_t i = 0; i < count; ++i) {
+    image.level[i] = sample == 1 ? data[i] : data[2 * i] << 8 | data[2 * i + 1];
+    if (image.level[i] > maxval)
+      throw PictureError(path.string() + ": PGM pixel " + std::to_string(i) + " holds " + std::to_string(image.level[i]) +
+                         ", above the maximum of " + std::to_string(maxval));
+  }
   return image;
 }
 

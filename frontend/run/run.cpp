@@ -10,6 +10,7 @@
 #include "media/gif_recorder.hpp"
 #include "headless/headless_host.hpp"
 #include "headless/mouse_script.hpp"
+#include "headless/trace_file.hpp"
 #include "pc98/boot.hpp"
 #include "pc98/machine.hpp"
 #include "pc98/platform.hpp"
@@ -22,10 +23,6 @@
 
 namespace frontend {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 int run_on_machine(pc98::Machine& machine, ProgramMain entry, const RunOptions& options) {
   std::vector<std::string> words = dos_argument_vector(options.program, options.arguments);
@@ -57,11 +54,8 @@ int run_program(const RunOptions& options) {
     if (!entry) throw StateError("no program named '" + options.program + "' is installed on this machine");
     std::optional<MouseScriptPlayer> mouse;
     if (options.mouse_script) mouse.emplace(load_mouse_script(*options.mouse_script));
-    std::unique_ptr<std::FILE, FileCloser> trace;
-    if (options.trace_path) {
-      trace.reset(std::fopen(options.trace_path->c_str(), "w"));
-      if (!trace) throw StateError(options.trace_path->string() + ": cannot write the trace");
-    }
+    std::optional<TraceFile> trace;
+    if (options.trace_path) trace.emplace(*options.trace_path, options.state_path);
     StateLock lock(options.state_path);
     std::unique_ptr<pc98::MachineState> state = load_state(options.state_path);
     if (!state) state = pc98::boot_state(pc98::ColourMode::colour16);
@@ -71,7 +65,7 @@ int run_program(const RunOptions& options) {
       recorder.emplace(*options.record_path, *state,
                        GifRecorderOptions{.loop = options.record_loop, .progress = ::isatty(STDERR_FILENO) == 1});
     HeadlessOptions host_options{.real_time = options.real_time.value_or(false),
-                                 .trace = trace.get(),
+                                 .trace = trace ? trace->stream() : nullptr,
                                  .mouse = mouse ? &*mouse : nullptr,
                                  .on_frame = {}};
     if (recorder)
@@ -93,6 +87,7 @@ int run_program(const RunOptions& options) {
     const int status = run_on_machine(machine, entry, options);
     std::fflush(stdout);
     save_state(options.state_path, machine.state());
+    if (trace) trace->finish();
     if (recorder) recorder->finish(machine.state());
     if (options.screenshot_path) write_screenshot(machine.state(), *options.screenshot_path);
     if (window && options.hold) window->hold(machine.state());
