@@ -1,7 +1,6 @@
 #include <memory>
 
 #include "cli/commands.hpp"
-#include "files/failure.hpp"
 #include "run/programs.hpp"
 #include "run/run.hpp"
 #include "state/state_file.hpp"
@@ -51,15 +50,7 @@ void add_run_command(CLI::App& app, int& status) {
     std::vector<std::string> rest = run->remaining();
     if (rest.empty()) throw CLI::RequiredError("PROGRAM");
     RunOptions options;
-    try {
-      options.state_path = state_path_or_default(settings->state);
-    } catch (const StateError& error) {
-      status = report_failure(error, kExitMachineFailure);
-      return;
-    } catch (const Failure& error) {
-      status = report_failure(error, exit_status(error.kind()));
-      return;
-    }
+    options.state_path = state_path_or_default(settings->state);
     if (settings->real_time || settings->virtual_time) options.real_time = settings->real_time;
     options.window = !settings->headless;
     options.look = settings->look;

@@ -7,7 +7,7 @@ namespace frontend {
 
 // A fresh folder under the system's temporary directory, removed with
 // everything in it at the end (or when the run is interrupted). Throws
-// Failure when it cannot be made.
+// Failure (machine) when it cannot be made.
 class TemporaryFolder {
  public:
   explicit TemporaryFolder(const std::string& tag);

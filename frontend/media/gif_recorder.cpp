@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "files/failure.hpp"
 #include "pc98/monitor.hpp"
 #include "pc98/raster.hpp"
 #include "files/display_name.hpp"
@@ -211,8 +214,8 @@ void GifRecorder::write_loop_extension() {
 }
 
 void GifRecorder::report_progress(bool last) {
-  std::fprintf(stderr, "\rvelca: recording %s: %d frames, %.2f s%s", path_.c_str(), frames_written_,
-               emitted_cs_ / 100.0, last ? "\n" : "");
+  std::fprintf(stderr, "\rrecording %s: %d frames, %.2f s%s", path_.c_str(), frames_written_, emitted_cs_ / 100.0,
+               last ? "\n" : "");
   std::fflush(stderr);
 }
 

@@ -39,8 +39,6 @@ class GifRecorder {
   // then, and the file is completed. Throws Failure on a write failure.
   void finish(const pc98::MachineState& end);
 
-  int frames_written() const { return frames_written_; }
-
  private:
   using Image = std::vector<pc98::Rgb>;
   struct HeldFrame {

@@ -12,6 +12,7 @@
 #include <numeric>
 #include <vector>
 
+#include "files/failure.hpp"
 #include "patterns/pattern_store.hpp"
 #include "media/picture_image.hpp"
 #include "media/png_file.hpp"
@@ -68,36 +69,39 @@ GreyImage read_pgm(const std::filesystem::path& path, const std::string& bytes) 
     const size_t start = at;
     while (at < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[at])) && value <= 1'000'000)
       value = value * 10 + (bytes[at++] - '0');
-    if (at == start || value > 1'000'000) throw PictureError(path.string() + ": malformed PGM header");
+    if (at == start || value > 1'000'000)
+      throw Failure(FailureKind::bad_input, path.string() + ": malformed PGM header");
     return value;
   };
   GreyImage image;
   const long width = number(), height = number(), maxval = number();
   if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide ||
       width * height > kMaxPicturePixels)
-    throw PictureError(path.string() + ": PGM of " + std::to_string(width) + " x " + std::to_string(height) +
-                       " pixels is empty or too large");
-  if (maxval < 1 || maxval > 65535) throw PictureError(path.string() + ": PGM maximum value out of range");
+    throw Failure(FailureKind::bad_input, path.string() + ": PGM of " + std::to_string(width) + " x " +
+                                              std::to_string(height) + " pixels is empty or too large");
+  if (maxval < 1 || maxval > 65535)
+    throw Failure(FailureKind::bad_input, path.string() + ": PGM maximum value out of range");
   if (at >= bytes.size() || !std::isspace(static_cast<unsigned char>(bytes[at])))
-    throw PictureError(path.string() + ": malformed PGM header");
+    throw Failure(FailureKind::bad_input, path.string() + ": malformed PGM header");
   ++at;
   const size_t sample = maxval < 256 ? 1 : 2, count = size_t(width) * height;
-  if (bytes.size() - at < count * sample) throw PictureError(path.string() + ": truncated PGM data");
+  if (bytes.size() - at < count * sample) throw Failure(FailureKind::bad_input, path.string() + ": truncated PGM data");
   image.width = int(width), image.height = int(height);
   image.level.resize(count);
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data() + at);
   for (size_t i = 0; i < count; ++i) {
     image.level[i] = sample == 1 ? data[i] : data[2 * i] << 8 | data[2 * i + 1];
     if (image.level[i] > maxval)
-      throw PictureError(path.string() + ": PGM pixel " + std::to_string(i) + " holds " + std::to_string(image.level[i]) +
-                         ", above the maximum of " + std::to_string(maxval));
+      throw Failure(FailureKind::bad_input, path.string() + ": PGM pixel " + std::to_string(i) + " holds " +
+                                                std::to_string(image.level[i]) + ", above the maximum of " +
+                                                std::to_string(maxval));
   }
   return image;
 }
 
 GreyImage read_grey(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw PictureError(path.string() + ": cannot be opened");
+  if (!in) throw Failure(FailureKind::bad_input, path.string() + ": cannot be opened");
   std::string head(2, '\0');
   in.read(head.data(), 2);
   if (head == "P5") {
@@ -158,18 +162,18 @@ std::vector<int64_t> cell_levels(const GreyImage& image) {
 RulePolarity polarity_for_tool(const std::string& tool) {
   if (tool == "mlt") return RulePolarity::black_first;
   if (tool == "renpy") return RulePolarity::white_first;
-  throw PatternInputError("unknown tool '" + tool + "' (mlt or renpy)");
+  throw Failure(FailureKind::bad_input, "unknown tool '" + tool + "' (mlt or renpy)");
 }
 
 void write_rule_image(const ErasePattern& pattern, RulePolarity polarity, int width, int height,
                       const std::filesystem::path& path) {
   const std::string extension = lower_extension(path);
   if (extension != ".pgm" && extension != ".png")
-    throw PatternInputError(path.string() + ": the rule image's name must end in .png or .pgm");
+    throw Failure(FailureKind::bad_input, path.string() + ": the rule image's name must end in .png or .pgm");
   if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide ||
       long(width) * height > kMaxPicturePixels)
-    throw PatternInputError("a rule image of " + std::to_string(width) + " x " + std::to_string(height) +
-                            " pixels is empty or too large");
+    throw Failure(FailureKind::bad_input, "a rule image of " + std::to_string(width) + " x " + std::to_string(height) +
+                                              " pixels is empty or too large");
   const std::vector<uint8_t> grey = grey_levels(pattern, polarity, width, height);
   if (extension == ".pgm")
     write_pgm(path, grey, width, height);

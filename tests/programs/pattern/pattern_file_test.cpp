@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/recording_host.hpp"
+#include "kit/bound_machine.hpp"
 #include "pattern/pattern.hpp"
 
 namespace {
@@ -56,7 +56,7 @@ class PatternFile : public ::testing::Test {
   }
 
   fs::path directory_;
-  testing_support::BoundMachine machine_;  // the files go through its DOS
+  testing_support::BoundMachine<> machine_;  // the files go through its DOS
 };
 
 TEST_F(PatternFile, ShortFilesReadAs255WhereBytesAreMissing) {
