@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "pc98/console.hpp"
-#include "text/shift_jis.hpp"
+#include "text/host_text.hpp"
 
 namespace frontend {
 
@@ -43,7 +43,7 @@ void ConsoleMirror::write_terminal(uint8_t byte) {
   if (lead_byte_ >= 0) {
     const char pair[2] = {static_cast<char>(lead_byte_), static_cast<char>(byte)};
     lead_byte_ = -1;
-    std::fputs(shift_jis_to_utf8(std::string_view(pair, 2)).c_str(), out_);
+    std::fputs(shift_jis_to_host_text(std::string_view(pair, 2)).c_str(), out_);
     return;
   }
   if (byte == 0x1B) {
@@ -54,7 +54,7 @@ void ConsoleMirror::write_terminal(uint8_t byte) {
     // The terminal's own line discipline ends lines.
   } else {
     const char single = static_cast<char>(byte);
-    std::fputs(shift_jis_to_utf8(std::string_view(&single, 1)).c_str(), out_);
+    std::fputs(shift_jis_to_host_text(std::string_view(&single, 1)).c_str(), out_);
   }
 }
 

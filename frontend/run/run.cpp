@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "files/failure.hpp"
 #include "media/gif_recorder.hpp"
 #include "headless/headless_host.hpp"
 #include "headless/mouse_script.hpp"
@@ -16,6 +17,7 @@
 #include "run/programs.hpp"
 #include "media/screenshot.hpp"
 #include "state/state_file.hpp"
+#include "text/host_text.hpp"
 #include "text/text_font_loader.hpp"
 #include "window/window.hpp"
 
@@ -26,8 +28,23 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-int run_on_machine(pc98::Machine& machine, ProgramMain entry, const RunOptions& options) {
-  std::vector<std::string> words = dos_argument_vector(options.program, options.arguments);
+// The program's arguments as it sees them: in Shift JIS.
+std::vector<std::string> dos_arguments(const RunOptions& options) {
+  if (options.raw_bytes) return options.arguments;
+  std::vector<std::string> converted;
+  for (const std::string& argument : options.arguments) {
+    try {
+      converted.push_back(host_text_to_shift_jis(argument));
+    } catch (const Failure& failure) {
+      throw Failure(failure.kind(), "argument '" + argument + "': " + failure.what());
+    }
+  }
+  return converted;
+}
+
+int run_on_machine(pc98::Machine& machine, ProgramMain entry, const RunOptions& options,
+                   const std::vector<std::string>& arguments) {
+  std::vector<std::string> words = dos_argument_vector(options.program, arguments);
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -54,6 +71,7 @@ int run_program(const RunOptions& options) {
   try {
     const ProgramMain entry = options.entry ? options.entry : find_program(options.program);
     if (!entry) throw StateError("no program named '" + options.program + "' is installed on this machine");
+    const std::vector<std::string> arguments = dos_arguments(options);
     std::optional<MouseScriptPlayer> mouse;
     if (options.mouse_script) mouse.emplace(load_mouse_script(*options.mouse_script));
     std::unique_ptr<std::FILE, FileCloser> trace;
@@ -70,6 +88,7 @@ int run_program(const RunOptions& options) {
       recorder.emplace(*options.record_path, *state,
                        GifRecorderOptions{.loop = options.record_loop, .progress = ::isatty(STDERR_FILENO) == 1});
     HeadlessOptions host_options{.real_time = options.real_time.value_or(false),
+                                 .raw_bytes = options.raw_bytes,
                                  .trace = trace.get(),
                                  .mouse = mouse ? &*mouse : nullptr,
                                  .on_frame = {}};
@@ -89,13 +108,17 @@ int run_program(const RunOptions& options) {
       headless.emplace(host_options);
     pc98::Machine machine(window ? static_cast<pc98::Host&>(*window) : *headless, *state);
     state.reset();
-    const int status = run_on_machine(machine, entry, options);
+    const int status = run_on_machine(machine, entry, options, arguments);
     std::fflush(stdout);
     save_state(options.state_path, machine.state());
     if (recorder) recorder->finish(machine.state());
     if (options.screenshot_path) write_screenshot(machine.state(), *options.screenshot_path);
     if (window && options.hold) window->hold(machine.state());
     return status;
+  } catch (const Failure& failure) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "velca: %s\n", failure.what());
+    return exit_status(failure.kind());
   } catch (const MouseScriptError& error) {
     return report_machine_failure(error);
   } catch (const StateError& error) {

@@ -26,10 +26,13 @@ struct RunOptions {
   // A program entry not in the installed list (the demo's); `program` is then only its name.
   int (*entry)(int argc, char* argv[]) = nullptr;
   std::string program;
-  std::vector<std::string> arguments;  // the program's own command line, untouched
+  std::vector<std::string> arguments;  // the program's own command line, in the user's encoding
+  bool raw_bytes = false;  // arguments and standard input are Shift JIS already: handed over unconverted
 };
 
-// Locks and loads the state (a missing file is a freshly booted machine),
+// Converts the arguments to Shift JIS (a character without a Shift JIS form
+// is refused with status 1 before anything else happens), locks and loads
+// the state (a missing file is a freshly booted machine),
 // runs the program to its end, saves the state and returns the program's exit
 // status (130 when the user closed the window). A failure of the machine itself (a bad or busy state, an unknown
 // program, a malformed mouse script, a recording or screenshot that cannot
