@@ -3,7 +3,6 @@
 
 #include "cli/commands.hpp"
 #include "cli/dumps.hpp"
-#include "pc98/boot.hpp"
 #include "run/run.hpp"
 #include "text/shift_jis.hpp"
 #include "state/state_file.hpp"
@@ -27,8 +26,7 @@ void add_dump_command(CLI::App& app, int& status) {
   dump->add_option("--page", settings->page, "Graphics page for planes")->check(CLI::Range(0, 1));
   dump->callback([settings, &status] {
     try {
-      std::unique_ptr<pc98::MachineState> state = load_state(state_path_or_default(settings->state));
-      if (!state) state = pc98::boot_state(pc98::ColourMode::colour16);
+      std::unique_ptr<pc98::MachineState> state = load_or_boot_state(state_path_or_default(settings->state));
       const std::string& what = settings->what;
       const std::string out = what == "text"        ? text_screen_utf8(state->text)
                               : what == "palette"   ? dump_palette(*state)

@@ -2,7 +2,6 @@
 #include <memory>
 
 #include "cli/commands.hpp"
-#include "pc98/boot.hpp"
 #include "media/picture_reduce.hpp"
 #include "run/run.hpp"
 #include "state/state_file.hpp"
@@ -46,8 +45,7 @@ void add_picture_command(CLI::App& app, int& status) {
     try {
       const std::filesystem::path path = state_path_or_default(settings->state);
       StateLock lock(path);
-      std::unique_ptr<pc98::MachineState> state = load_state(path);
-      if (!state) state = pc98::boot_state(pc98::ColourMode::colour16);
+      std::unique_ptr<pc98::MachineState> state = load_or_boot_state(path);
       show_picture(*state, reduced, mode, settings->page);
       save_state(path, *state);
       status = 0;

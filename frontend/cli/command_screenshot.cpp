@@ -2,7 +2,6 @@
 #include <memory>
 
 #include "cli/commands.hpp"
-#include "pc98/boot.hpp"
 #include "media/picture_image.hpp"
 #include "run/run.hpp"
 #include "media/screenshot.hpp"
@@ -25,8 +24,7 @@ void add_screenshot_command(CLI::App& app, int& status) {
   screenshot->add_option("OUT", settings->out, "PNG file to write")->required();
   screenshot->callback([settings, &status] {
     try {
-      std::unique_ptr<pc98::MachineState> state = load_state(state_path_or_default(settings->state));
-      if (!state) state = pc98::boot_state(pc98::ColourMode::colour16);
+      std::unique_ptr<pc98::MachineState> state = load_or_boot_state(state_path_or_default(settings->state));
       write_screenshot(*state, settings->out, settings->scale);
       status = 0;
     } catch (const StateError& error) {

@@ -2,7 +2,6 @@
 #include <cstdio>
 
 #include "cli/commands.hpp"
-#include "pc98/boot.hpp"
 #include "run/run.hpp"
 #include "state/state_file.hpp"
 #include "text/text_font_loader.hpp"
@@ -24,8 +23,7 @@ void add_show_command(CLI::App& app, int& status) {
       if (!display_in_environment()) throw StateError("no display to open a window on (DISPLAY or WAYLAND_DISPLAY)");
       const std::filesystem::path path = state_path_or_default(settings->state);
       // A state file is only ever replaced whole, so it reads safely while a program runs on it.
-      std::unique_ptr<pc98::MachineState> state = load_state(path);
-      if (!state) state = pc98::boot_state(pc98::ColourMode::colour16);
+      std::unique_ptr<pc98::MachineState> state = load_or_boot_state(path);
       const std::unique_ptr<WindowedHost> window = make_window_host({.headless = {}, .real_time = true, .window_mouse = false, .look = settings->look,
                          .title = path.filename().string() + " - Velca"});
       if (!window->open()) {

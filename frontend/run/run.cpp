@@ -10,7 +10,6 @@
 #include "media/gif_recorder.hpp"
 #include "headless/headless_host.hpp"
 #include "headless/mouse_script.hpp"
-#include "pc98/boot.hpp"
 #include "pc98/machine.hpp"
 #include "pc98/platform.hpp"
 #include "media/picture_image.hpp"
@@ -80,8 +79,7 @@ int run_program(const RunOptions& options) {
       if (!trace) throw StateError(options.trace_path->string() + ": cannot write the trace");
     }
     StateLock lock(options.state_path);
-    std::unique_ptr<pc98::MachineState> state = load_state(options.state_path);
-    if (!state) state = pc98::boot_state(pc98::ColourMode::colour16);
+    std::unique_ptr<pc98::MachineState> state = load_or_boot_state(options.state_path);
 
     std::optional<GifRecorder> recorder;
     if (options.record_path)

@@ -12,6 +12,8 @@
 #include <iterator>
 #include <vector>
 
+#include "pc98/boot.hpp"
+
 namespace frontend {
 namespace {
 
@@ -83,6 +85,11 @@ std::unique_ptr<pc98::MachineState> load_state(const std::filesystem::path& path
   } catch (const StateError& error) {
     throw StateError(describe(path, error.what()));
   }
+}
+
+std::unique_ptr<pc98::MachineState> load_or_boot_state(const std::filesystem::path& path) {
+  std::unique_ptr<pc98::MachineState> state = load_state(path);
+  return state ? std::move(state) : pc98::boot_state(pc98::ColourMode::colour16);
 }
 
 void save_state(const std::filesystem::path& path, const pc98::MachineState& state) {

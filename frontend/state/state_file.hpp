@@ -29,6 +29,10 @@ class StateLock {
 // A file that is not a valid state throws StateError and stays untouched.
 std::unique_ptr<pc98::MachineState> load_state(const std::filesystem::path& path);
 
+// The saved state, or a freshly booted 16-colour machine when no file exists:
+// what every command that runs on or looks at a machine starts from.
+std::unique_ptr<pc98::MachineState> load_or_boot_state(const std::filesystem::path& path);
+
 // Writes a temporary file beside the state and renames it over the old one,
 // so that a crash leaves either the old or the new state, never a mixture.
 void save_state(const std::filesystem::path& path, const pc98::MachineState& state);

@@ -10,33 +10,24 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "kit/clicks.hpp"
 #include "kit/command.hpp"
+#include "kit/files.hpp"
 
 namespace {
 
+using testing_support::ascending_pattern;
 using testing_support::bin;
+using testing_support::click_every_square;
+using testing_support::read_file;
+using testing_support::write_file;
 using testing_support::run_command;
 using testing_support::ScratchDirectory;
 
 std::string velca(const std::string& arguments) { return bin("velca") + " " + arguments; }
-
-void write_file(const char* name, const std::string& text) { std::ofstream(name) << text; }
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string number_every_square() {
-  std::string script;
-  for (int i = 0; i < 256; ++i)
-    script += "click " + std::to_string(24 + 16 * (i % 16)) + " " + std::to_string(56 + 16 * (i / 16)) + "\n";
-  return script;
-}
 
 const std::string kPicture = "\x8A\x47";  // 絵 in Shift JIS
 // "ファイル'テスト.wpt'が見つからないよ、お兄ちゃん" as the eraser writes it, and as a UTF-8 reader sees it.
@@ -142,7 +133,7 @@ std::string terminal_output(const std::vector<std::string>& arguments) {
 
 TEST(HostEncoding, ANameFromTheArgumentsAPipeOrRawBytesReachesOneFileUnderItsOwnName) {
   ScratchDirectory scratch("encoding-paths");
-  write_file("session.txt", number_every_square());
+  write_file("session.txt", click_every_square());
   const std::string editor = "run --headless --state s --mouse-script session.txt ";
   struct Path {
     const char* what;
@@ -158,7 +149,7 @@ TEST(HostEncoding, ANameFromTheArgumentsAPipeOrRawBytesReachesOneFileUnderItsOwn
     SCOPED_TRACE(path.what);
     std::filesystem::remove("絵.wpt");
     ASSERT_EQ(run_command(path.command).status, 0);
-    EXPECT_EQ(read_file("絵.wpt").size(), 256u);
+    EXPECT_EQ(read_file("絵.wpt"), ascending_pattern());
     EXPECT_FALSE(std::filesystem::exists(kPicture + ".wpt"));
     const auto played = run_command(velca("run --state s wipeplay 絵 0"));
     EXPECT_EQ(played.status, 0);
@@ -175,7 +166,7 @@ TEST(HostEncoding, TheNotFoundMessageIsShiftJisOnAPipeAndReadableOnATerminal) {
 
 TEST(HostEncoding, TextWithoutAShiftJisFormIsRefusedWithStatus1) {
   ScratchDirectory scratch("encoding-refused");
-  write_file("session.txt", number_every_square());
+  write_file("session.txt", click_every_square());
   // An argument: refused before the machine is touched.
   const auto argument = run_command(velca("run --state s wipeplay 'x😀' 2>&1"));
   EXPECT_EQ(argument.status, 1);
@@ -191,13 +182,13 @@ TEST(HostEncoding, TextWithoutAShiftJisFormIsRefusedWithStatus1) {
 
 TEST(HostEncoding, ThePromptIsOnThePipeWhileTheEditorWaitsForTheName) {
   ScratchDirectory scratch("encoding-prompt");
-  write_file("session.txt", number_every_square());
+  write_file("session.txt", click_every_square());
   PipedRun run({"run", "--headless", "--state", "s", "--mouse-script", "session.txt", "wipemake"});
   // The input is held back until the prompt has arrived.
   EXPECT_TRUE(run.read_until(kPrompt));
   run.send("絵\n");
   EXPECT_EQ(run.wait(), 0);
-  EXPECT_EQ(read_file("絵.wpt").size(), 256u);
+  EXPECT_EQ(read_file("絵.wpt"), ascending_pattern());
 }
 
 }  // namespace

@@ -14,16 +14,14 @@
 #include "media/png_file.hpp"
 #include "media/screenshot.hpp"
 #include "kit/command.hpp"
+#include "kit/files.hpp"
 
 namespace {
 
 using frontend::RulePolarity;
+using testing_support::read_file;
 using testing_support::ScratchDirectory;
 
-std::string file_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void write_bytes(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -45,7 +43,7 @@ TEST(RuleImage, PgmHoldsEachStepTimes257TiledOverTheImage) {
   const ErasePattern random = *frontend::generate_pattern("random");
   for (const auto polarity : {RulePolarity::black_first, RulePolarity::white_first}) {
     frontend::write_rule_image(random, polarity, 100, 37, "map.pgm");
-    const std::string bytes = file_bytes("map.pgm");
+    const std::string bytes = read_file("map.pgm");
     const std::string header = "P5\n100 37\n65535\n";
     ASSERT_EQ(bytes.size(), header.size() + 100 * 37 * 2);
     ASSERT_EQ(bytes.substr(0, header.size()), header);
@@ -63,7 +61,7 @@ TEST(RuleImage, PngHoldsEachStepAsAn8BitGreyLevel) {
   ScratchDirectory scratch("rule-png");
   const ErasePattern circle = *frontend::generate_pattern("circle");
   frontend::write_rule_image(circle, RulePolarity::white_first, 40, 20, "map.png");
-  EXPECT_EQ(file_bytes("map.png").substr(24, 2), std::string("\x08\x00", 2));  // IHDR: bit depth 8, greyscale
+  EXPECT_EQ(read_file("map.png").substr(24, 2), std::string("\x08\x00", 2));  // IHDR: bit depth 8, greyscale
   const frontend::RgbImage image = frontend::decode_picture("map.png");
   ASSERT_EQ(image.width, 40);
   ASSERT_EQ(image.height, 20);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/recording_host.hpp"
+#include "kit/bound_machine.hpp"
 #include "pattern/pattern.hpp"
 
 namespace {
@@ -48,7 +48,7 @@ class PatternFile : public ::testing::Test {
   }
 
   fs::path directory_;
-  testing_support::BoundMachine machine_;  // the programs open files through DOS
+  testing_support::BoundMachine<> machine_;  // the programs open files through DOS
 };
 
 TEST_F(PatternFile, ShortFilesReadAs255WhereBytesAreMissing) {
