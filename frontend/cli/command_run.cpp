@@ -54,12 +54,7 @@ void add_run_command(CLI::App& app, int& status) {
     std::vector<std::string> rest = run->remaining();
     if (rest.empty()) throw CLI::RequiredError("PROGRAM");
     RunOptions options;
-    try {
-      options.state_path = state_path_or_default(settings->state);
-    } catch (const StateError& error) {
-      status = report_failure(error, kExitMachineFailure);
-      return;
-    }
+    options.state_path = state_path_or_default(settings->state);
     if (settings->real_time || settings->virtual_time) options.real_time = settings->real_time;
     options.window = !settings->headless;
     options.look = settings->look;

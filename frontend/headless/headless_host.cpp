@@ -35,9 +35,10 @@ std::optional<std::string> HeadlessHost::console_line() {
       return host_text_to_shift_jis(line);
     } catch (const Failure& failure) {
       const std::string problem = "standard input line " + std::to_string(lines_read_) + ": " + failure.what();
-      if (!input_is_terminal_) throw pc98::MachineStop(exit_status(failure.kind()), problem);
+      if (!input_is_terminal_) throw pc98::MachineStop(exit_status(FailureKind::machine), problem);
       // At a terminal the user types the line again, as the window rings the bell.
-      std::fprintf(stderr, "\avelca: %s; type the line again\n", problem.c_str());
+      std::fputc('\a', stderr);
+      report_notice(problem + "; type the line again");
     }
   }
 }

@@ -2,18 +2,11 @@
 // component is named by the pattern-file name rule, read only when whole,
 // saved through a temporary file.
 #pragma once
-#include <stdexcept>
 #include <string>
 
 #include "pattern/pattern.hpp"
 
 namespace frontend {
-
-// A pattern file or a command-line value that a pattern command cannot use.
-class PatternInputError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // The file that a pattern name stands for. The folders are the host's and
 // stay as given; the last component is a DOS name, taken as the programs take
@@ -25,7 +18,7 @@ class PatternInputError : public std::runtime_error {
 std::string pattern_path(const std::string& name);
 
 // The pattern of a file that holds exactly 256 bytes; anything else (missing,
-// unreadable, shorter or longer) throws PatternInputError saying what was found.
+// unreadable, shorter or longer) throws Failure (bad input) saying what was found.
 ErasePattern load_whole_pattern(const std::string& name);
 
 // Saves the pattern under its name and returns the path written; an existing

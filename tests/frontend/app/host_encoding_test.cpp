@@ -164,18 +164,18 @@ TEST(HostEncoding, TheNotFoundMessageIsShiftJisOnAPipeAndReadableOnATerminal) {
             std::string::npos);
 }
 
-TEST(HostEncoding, TextWithoutAShiftJisFormIsRefusedWithStatus1) {
+TEST(HostEncoding, TextWithoutAShiftJisFormStopsTheRunWithAMessage) {
   ScratchDirectory scratch("encoding-refused");
   write_file("session.txt", click_every_square());
   // An argument: refused before the machine is touched.
   const auto argument = run_command(velca("run --state s wipeplay 'x😀' 2>&1"));
-  EXPECT_EQ(argument.status, 1);
+  EXPECT_EQ(argument.status, 125);
   EXPECT_NE(argument.out.find("velca: argument 'x😀': '😀' has no Shift JIS form"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists("s"));
   // Shift JIS piped in without --raw-bytes is not UTF-8 text: the run stops there, nothing saved.
   const auto piped = run_command("printf '\\212\\107\\n' | " +
                                  velca("run --state s --mouse-script session.txt wipemake 2>&1 >/dev/null"));
-  EXPECT_EQ(piped.status, 1);
+  EXPECT_EQ(piped.status, 125);
   EXPECT_NE(piped.out.find("velca: standard input line 1: byte 8A at 1 is not UTF-8 text"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(".wpt"));
 }

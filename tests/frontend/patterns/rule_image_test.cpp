@@ -14,11 +14,14 @@
 #include "media/png_file.hpp"
 #include "media/screenshot.hpp"
 #include "kit/command.hpp"
+#include "kit/failure_kind.hpp"
 #include "kit/files.hpp"
 
 namespace {
 
+using frontend::FailureKind;
 using frontend::RulePolarity;
+using testing_support::failure_kind;
 using testing_support::read_file;
 using testing_support::ScratchDirectory;
 
@@ -130,14 +133,18 @@ TEST(RuleImage, BadFilesAndRequestsAreRefusedAndWriteNothing) {
   write_bytes("zero.pgm", "P5\n0 16\n255\n");
   write_bytes("maxval.pgm", "P5\n16 16\n70000\n" + std::string(512, 'x'));
   for (const char* file : {"missing.png", "text.pgm", "truncated.pgm", "zero.pgm", "maxval.pgm"})
-    EXPECT_THROW(frontend::read_rule_image(file, RulePolarity::black_first), frontend::PictureError) << file;
+    EXPECT_EQ(failure_kind([&] { frontend::read_rule_image(file, RulePolarity::black_first); }), FailureKind::bad_input)
+        << file;
 
   const ErasePattern rows = *frontend::generate_pattern("rows");
-  EXPECT_THROW(frontend::write_rule_image(rows, RulePolarity::black_first, 16, 16, "map.bmp"), frontend::PatternInputError);
-  EXPECT_THROW(frontend::write_rule_image(rows, RulePolarity::black_first, 0, 16, "map.png"), frontend::PatternInputError);
-  EXPECT_THROW(frontend::write_rule_image(rows, RulePolarity::black_first, 20001, 16, "map.png"), frontend::PatternInputError);
-  EXPECT_THROW(frontend::write_rule_image(rows, RulePolarity::black_first, 16, 16, "no/such/dir/map.png"),
-               frontend::Failure);
+  const struct {
+    int width;
+    const char* file;
+  } refused[] = {{16, "map.bmp"}, {0, "map.png"}, {20001, "map.png"}, {16, "no/such/dir/map.png"}};
+  for (const auto& c : refused)
+    EXPECT_EQ(failure_kind([&] { frontend::write_rule_image(rows, RulePolarity::black_first, c.width, 16, c.file); }),
+              FailureKind::bad_input)
+        << c.width << " " << c.file;
   EXPECT_FALSE(std::filesystem::exists("map.bmp"));
   EXPECT_FALSE(std::filesystem::exists("map.png"));
 }

@@ -22,6 +22,7 @@
 #include "screen/graphics.hpp"
 #include "kit/argv.hpp"
 #include "kit/command.hpp"
+#include "kit/failure_kind.hpp"
 #include "kit/files.hpp"
 
 namespace {
@@ -194,7 +195,8 @@ TEST_F(WindowHost, ClosingTheWindowSwitchesTheMachineOffWith130AndTheStateAsItSt
   options.real_time = false;
   options.program = "wipemake";
   options.arguments = {"never"};
-  EXPECT_EQ(frontend::run_program(options), frontend::kExitWindowClosed);
+  EXPECT_EQ(testing_support::failure_kind([&] { frontend::run_program(options); }),
+            frontend::FailureKind::window_closed);
   ::unsetenv("DISPLAY");
   EXPECT_FALSE(std::filesystem::exists("never.wpt"));
   const std::unique_ptr<pc98::MachineState> state = frontend::load_state(options.state_path);

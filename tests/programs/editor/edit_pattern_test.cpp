@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "editor_session.hpp"
+#include "files/failure.hpp"
 
 namespace {
 
 using namespace editor_testing;
 
 // "■" on the text screen: the left cell of a filled square.
+const int kScriptEnded = frontend::exit_status(frontend::FailureKind::script_ended);
 constexpr uint16_t kFilledLeft = 0x2302;
 // "中止しちゃうけどいいの？" starts with "中", JIS 4366h.
 constexpr uint16_t kQuestionFirstCell = 0x6623;
@@ -25,7 +27,7 @@ TEST(EditPattern, GridBoundsAreStrict) {
   };
   for (const auto& c : cases) {
     const SessionResult r = run_session("click " + std::to_string(c.x) + " " + std::to_string(c.y) + "\n");
-    EXPECT_EQ(r.status, frontend::kExitMouseScriptEnded);
+    EXPECT_EQ(r.status, kScriptEnded);
     const bool hit = c.numbered_column >= 0;
     EXPECT_EQ(last_flag(r.console), hit ? 2 : 1) << c.x << "," << c.y;
     if (hit) {
@@ -151,7 +153,7 @@ TEST(EditPattern, AnswerWithTheRightButtonStillDownTakesBackInTheNextPass) {
 TEST(EditPattern, CancelEndingWaitsForTheAnsweringButtonToBeReleased) {
   // Answer "yes" and keep the button down: the ending must not take it as the final click.
   const SessionResult r = run_session("click 330 120\nmove 330 180\ndown left\nreads 5\n");
-  EXPECT_EQ(r.status, frontend::kExitMouseScriptEnded);
+  EXPECT_EQ(r.status, kScriptEnded);
   EXPECT_FALSE(r.saved_exists);
 }
 
