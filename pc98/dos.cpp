@@ -75,9 +75,13 @@ HostFile* Dos::file_of(int handle) {
   return files_[static_cast<size_t>(slot)].get();
 }
 
-int Dos::open_file(const char* name) { return keep_file(machine_.host().open_file(name)); }
+int Dos::open_file(const char* name) {
+  return keep_file(machine_.host().open_file(machine_.host().host_file_name(name)));
+}
 
-int Dos::create_file(const char* name) { return keep_file(machine_.host().create_file(name)); }
+int Dos::create_file(const char* name) {
+  return keep_file(machine_.host().create_file(machine_.host().host_file_name(name)));
+}
 
 int Dos::read_file(int handle, void* bytes, int count) {
   HostFile* file = file_of(handle);

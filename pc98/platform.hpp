@@ -5,6 +5,7 @@
 // They act on the machine bound by a MachineBinding.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 #include "bus.hpp"
 

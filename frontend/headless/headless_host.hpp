@@ -1,7 +1,8 @@
 // The machine's host without a window: console bytes to standard output,
-// keyboard lines from standard input, files from the disk, the mouse from a
-// script, trace lines to a file, and the clock either free-running (virtual
-// time) or held to the wall clock.
+// keyboard lines from standard input (in the user's encoding, given to the
+// programs in Shift JIS), files from the disk under their names in the user's
+// encoding, the mouse from a script, trace lines to a file, and the clock
+// either free-running (virtual time) or held to the wall clock.
 #pragma once
 #include <cstdio>
 #include <functional>
@@ -17,6 +18,7 @@ namespace frontend {
 
 struct HeadlessOptions {
   bool real_time = false;
+  bool raw_bytes = false;      // standard input is Shift JIS already: handed over unconverted
   std::FILE* trace = nullptr;  // where trace lines go, or none
   MouseScriptPlayer* mouse = nullptr;  // the scripted mouse, or none: no mouse driver
   std::function<void(const pc98::MachineState&, pc98::FrameReason)> on_frame;  // watches each frame, or none
@@ -34,6 +36,7 @@ class HeadlessHost : public DiskHost {
   std::optional<std::string> console_line() override;
   bool mouse_present() override { return options_.mouse != nullptr; }
   pc98::MouseReading read_mouse() override { return options_.mouse->next_read(); }
+  std::string host_file_name(std::string_view dos_name) override;
   bool tracing() const override { return options_.trace != nullptr; }
   void trace(std::string_view line) override;
 
@@ -43,6 +46,8 @@ class HeadlessHost : public DiskHost {
   HeadlessOptions options_;
   ConsoleMirror mirror_;
   RealTimePacer pacer_;
+  bool input_is_terminal_;
+  int lines_read_ = 0;
 };
 
 }  // namespace frontend

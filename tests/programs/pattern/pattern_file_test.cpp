@@ -56,7 +56,7 @@ class PatternFile : public ::testing::Test {
   }
 
   fs::path directory_;
-  testing_support::BoundMachine<> machine_;  // the files go through its DOS
+  testing_support::BoundMachine<> machine_;  // the programs open files through DOS
 };
 
 TEST_F(PatternFile, ShortFilesReadAs255WhereBytesAreMissing) {
