@@ -1,29 +1,12 @@
-// The machine side of the fuzz targets: a host that types given lines and
-// swallows the rest, a booted state, and comparisons of machine states.
+// The machine side of the fuzz targets beyond the test kit's bound machine:
+// a booted state made once, and comparisons of machine states.
 #pragma once
-#include <deque>
 #include <memory>
-#include <optional>
-#include <string>
 
 #include "pc98/boot.hpp"
-#include "pc98/host.hpp"
 #include "pc98/machine_state.hpp"
 
 namespace fuzz_machine {
-
-// Types the queued lines at the console, then ends the input; everything the
-// machine hands out is dropped.
-class QuietHost : public pc98::Host {
- public:
-  std::optional<std::string> console_line() override {
-    if (lines.empty()) return std::nullopt;
-    std::string line = std::move(lines.front());
-    lines.pop_front();
-    return line;
-  }
-  std::deque<std::string> lines;
-};
 
 // A freshly booted 16-colour machine state, made once.
 inline const pc98::MachineState& booted() {
