@@ -68,6 +68,10 @@ class Host {
   virtual bool mouse_present() { return false; }
   virtual MouseReading read_mouse() { return {}; }
 
+  // The host's name for a file that a program names in DOS (Shift JIS bytes,
+  // NUL excluded): hosts whose file names are in another encoding convert it.
+  virtual std::string host_file_name(std::string_view dos_name) { return std::string(dos_name); }
+
   // Whether trace lines are wanted, and one line (without its line end).
   virtual bool tracing() const { return false; }
   virtual void trace(std::string_view) {}

@@ -20,6 +20,7 @@
 #include "state/state_file.hpp"
 #include "files/replace_file.hpp"
 #include "files/temporary_folder.hpp"
+#include "files/working_folder.hpp"
 #include "text/text_font_loader.hpp"
 
 namespace frontend {
@@ -48,22 +49,6 @@ std::unique_ptr<pc98::MachineState> demo_machine(std::array<uint8_t, 48>& demo_p
   palette.fill(pc98::Rgb{});
   return state;
 }
-
-// wipeplay finds its pattern by a short name in the current folder, as DOS
-// programs do; the demo runs in its temporary folder.
-class WorkingFolder {
- public:
-  explicit WorkingFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder);
-  }
-  ~WorkingFolder() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-  }
-
- private:
-  std::filesystem::path previous_;
-};
 
 int run_demo(const std::string& kind) {
   const std::filesystem::path pattern = data_directory() / "patterns" / (kind + ".wpt");

@@ -2,16 +2,27 @@
 
 #include <filesystem>
 #include <fstream>
+#include <span>
 
 #include "files/failure.hpp"
+#include "files/replace_file.hpp"
+#include "text/host_text.hpp"
 
 namespace frontend {
 
 std::string pattern_path(const std::string& name) {
+  const size_t slash = name.rfind('/');
+  const std::string folders = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+  std::string dos_name;
+  try {
+    dos_name = host_text_to_shift_jis(name.substr(folders.size()));
+  } catch (const Failure& failure) {
+    throw Failure(failure.kind(), name + ": not a pattern name: " + failure.what());
+  }
   char buffer[NAME_BUFFER_SIZE];
-  copy_pattern_name(buffer, name.c_str());
+  copy_pattern_name(buffer, dos_name.c_str());
   pattern_file_name(buffer);
-  return buffer;
+  return folders + host_file_name(buffer);
 }
 
 ErasePattern load_whole_pattern(const std::string& name) {
@@ -32,13 +43,10 @@ ErasePattern load_whole_pattern(const std::string& name) {
   return pattern;
 }
 
-void save_pattern(const std::string& name, const ErasePattern& pattern) {
-  // The file holds each grid cell minus 1, so the grid holds each step plus 1.
-  OrderGrid grid{};
-  for (int i = 0; i < PATTERN_CELLS; ++i) grid.cell[i] = static_cast<unsigned char>(pattern.cell[i] + 1);
+std::string save_pattern(const std::string& name, const ErasePattern& pattern) {
   const std::string path = pattern_path(name);
-  if (write_pattern_file(path.c_str(), &grid) != PATTERN_WRITTEN)
-    throw Failure(FailureKind::bad_input, path + ": cannot be written");
+  replace_file_with_bytes(path, std::span<const uint8_t>(pattern.cell, PATTERN_CELLS));
+  return path;
 }
 
 }  // namespace frontend

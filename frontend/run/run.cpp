@@ -17,6 +17,7 @@
 #include "run/programs.hpp"
 #include "media/screenshot.hpp"
 #include "state/state_file.hpp"
+#include "text/host_text.hpp"
 #include "window/window.hpp"
 
 namespace frontend {
@@ -26,12 +27,26 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// The program's arguments as it sees them: in Shift JIS.
+std::vector<std::string> dos_arguments(const RunOptions& options) {
+  if (options.raw_bytes) return options.arguments;
+  std::vector<std::string> converted;
+  for (const std::string& argument : options.arguments) {
+    try {
+      converted.push_back(host_text_to_shift_jis(argument));
+    } catch (const Failure& failure) {
+      throw Failure(failure.kind(), "argument '" + argument + "'", failure.what());
+    }
+  }
+  return converted;
+}
+
 // Runs the program to its end. A machine stop (the window closed, the mouse
 // script ran out) ends it at once; it comes back as the failure it stands
 // for, to be reported once the machine has been saved as it stood.
 int run_on_machine(pc98::Machine& machine, ProgramMain entry, const RunOptions& options,
-                   std::optional<Failure>& stopped) {
-  std::vector<std::string> words = dos_argument_vector(options.program, options.arguments);
+                   const std::vector<std::string>& arguments, std::optional<Failure>& stopped) {
+  std::vector<std::string> words = dos_argument_vector(options.program, arguments);
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -48,6 +63,7 @@ int run_and_save(const RunOptions& options) {
   const ProgramMain entry = options.entry ? options.entry : find_program(options.program);
   if (!entry)
     throw Failure(FailureKind::machine, "no program named '" + options.program + "' is installed on this machine");
+  const std::vector<std::string> arguments = dos_arguments(options);
   std::optional<MouseScriptPlayer> mouse;
   if (options.mouse_script) mouse.emplace(load_mouse_script(*options.mouse_script));
   std::unique_ptr<std::FILE, FileCloser> trace;
@@ -65,6 +81,7 @@ int run_and_save(const RunOptions& options) {
     recorder.emplace(*options.record_path, *state,
                      GifRecorderOptions{.loop = options.record_loop, .progress = ::isatty(STDERR_FILENO) == 1});
   HeadlessOptions host_options{.real_time = options.real_time.value_or(false),
+                               .raw_bytes = options.raw_bytes,
                                .trace = trace.get(),
                                .mouse = mouse ? &*mouse : nullptr,
                                .on_frame = {}};
@@ -85,7 +102,7 @@ int run_and_save(const RunOptions& options) {
   pc98::Machine machine(window ? static_cast<pc98::Host&>(*window) : *headless, *state);
   state.reset();
   std::optional<Failure> stopped;
-  const int status = run_on_machine(machine, entry, options, stopped);
+  const int status = run_on_machine(machine, entry, options, arguments, stopped);
   std::fflush(stdout);
   save_state(options.state_path, machine.state());
   if (recorder) recorder->finish(machine.state());
