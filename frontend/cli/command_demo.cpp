@@ -18,8 +18,9 @@
 #include "media/picture_reduce.hpp"
 #include "run/run.hpp"
 #include "state/state_file.hpp"
-#include "files/replace_file.hpp"
+#include "files/output_file.hpp"
 #include "files/temporary_folder.hpp"
+#include "files/working_folder.hpp"
 #include "text/text_font_loader.hpp"
 
 namespace frontend {
@@ -49,22 +50,6 @@ std::unique_ptr<pc98::MachineState> demo_machine(std::array<uint8_t, 48>& demo_p
   return state;
 }
 
-// wipeplay finds its pattern by a short name in the current folder, as DOS
-// programs do; the demo runs in its temporary folder.
-class WorkingFolder {
- public:
-  explicit WorkingFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder);
-  }
-  ~WorkingFolder() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-  }
-
- private:
-  std::filesystem::path previous_;
-};
-
 int run_demo(const std::string& kind) {
   const std::filesystem::path pattern = data_directory() / "patterns" / (kind + ".wpt");
   if (!std::filesystem::is_regular_file(pattern))
@@ -74,7 +59,7 @@ int run_demo(const std::string& kind) {
   std::filesystem::copy_file(pattern, folder.path() / (kind + ".wpt"));
   std::array<uint8_t, 48> palette{};
   save_state(folder.path() / "machine.state", *demo_machine(palette));
-  replace_file_with_bytes(folder.path() / DEMO_PALETTE_FILE, palette);
+  write_whole_file(folder.path() / DEMO_PALETTE_FILE, palette);
 
   RunOptions options;
   options.state_path = folder.path() / "machine.state";

@@ -12,26 +12,38 @@
 #include "media/gif_recorder.hpp"
 #include "headless/headless_host.hpp"
 #include "headless/mouse_script.hpp"
+#include "headless/trace_file.hpp"
 #include "pc98/machine.hpp"
 #include "pc98/platform.hpp"
 #include "run/programs.hpp"
 #include "media/screenshot.hpp"
 #include "state/state_file.hpp"
+#include "text/host_text.hpp"
 #include "window/window.hpp"
 
 namespace frontend {
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
+// The program's arguments as it sees them: in Shift JIS.
+std::vector<std::string> dos_arguments(const RunOptions& options) {
+  if (options.raw_bytes) return options.arguments;
+  std::vector<std::string> converted;
+  for (const std::string& argument : options.arguments) {
+    try {
+      converted.push_back(host_text_to_shift_jis(argument));
+    } catch (const Failure& failure) {
+      throw Failure(failure.kind(), "argument '" + argument + "'", failure.what());
+    }
+  }
+  return converted;
+}
 
 // Runs the program to its end. A machine stop (the window closed, the mouse
 // script ran out) ends it at once; it comes back as the failure it stands
 // for, to be reported once the machine has been saved as it stood.
 int run_on_machine(pc98::Machine& machine, ProgramMain entry, const RunOptions& options,
-                   std::optional<Failure>& stopped) {
-  std::vector<std::string> words = dos_argument_vector(options.program, options.arguments);
+                   const std::vector<std::string>& arguments, std::optional<Failure>& stopped) {
+  std::vector<std::string> words = dos_argument_vector(options.program, arguments);
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -48,15 +60,11 @@ int run_and_save(const RunOptions& options) {
   const ProgramMain entry = options.entry ? options.entry : find_program(options.program);
   if (!entry)
     throw Failure(FailureKind::machine, "no program named '" + options.program + "' is installed on this machine");
+  const std::vector<std::string> arguments = dos_arguments(options);
   std::optional<MouseScriptPlayer> mouse;
   if (options.mouse_script) mouse.emplace(load_mouse_script(*options.mouse_script));
-  std::unique_ptr<std::FILE, FileCloser> trace;
-  if (options.trace_path) {
-    trace.reset(std::fopen(options.trace_path->c_str(), "w"));
-    if (!trace)
-      throw Failure(FailureKind::bad_input, options.trace_path->string(),
-                    std::string("cannot write the trace: ") + std::strerror(errno));
-  }
+  std::optional<TraceFile> trace;
+  if (options.trace_path) trace.emplace(*options.trace_path, options.state_path);
   StateLock lock(options.state_path);
   std::unique_ptr<pc98::MachineState> state = load_or_boot_state(options.state_path);
 
@@ -65,7 +73,8 @@ int run_and_save(const RunOptions& options) {
     recorder.emplace(*options.record_path, *state,
                      GifRecorderOptions{.loop = options.record_loop, .progress = ::isatty(STDERR_FILENO) == 1});
   HeadlessOptions host_options{.real_time = options.real_time.value_or(false),
-                               .trace = trace.get(),
+                               .raw_bytes = options.raw_bytes,
+                               .trace = trace ? trace->stream() : nullptr,
                                .mouse = mouse ? &*mouse : nullptr,
                                .on_frame = {}};
   if (recorder)
@@ -85,9 +94,10 @@ int run_and_save(const RunOptions& options) {
   pc98::Machine machine(window ? static_cast<pc98::Host&>(*window) : *headless, *state);
   state.reset();
   std::optional<Failure> stopped;
-  const int status = run_on_machine(machine, entry, options, stopped);
+  const int status = run_on_machine(machine, entry, options, arguments, stopped);
   std::fflush(stdout);
   save_state(options.state_path, machine.state());
+  if (trace) trace->finish();
   if (recorder) recorder->finish(machine.state());
   if (options.screenshot_path) write_screenshot(machine.state(), *options.screenshot_path);
   if (window && options.hold) window->hold(machine.state());
