@@ -1,6 +1,7 @@
 // The whole boundary between the machine and the world around it. The machine
 // hands out frames and console bytes, asks for input and logs trace lines; the
-// headless runner, the recorder and the window each implement this one class.
+// headless host and the window host implement this one class (a recording
+// takes its frames from the host that runs the machine).
 #pragma once
 #include <cstdint>
 #include <optional>

@@ -1,11 +1,11 @@
 #include "patterns/pattern_store.hpp"
 
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <span>
 
 #include "files/failure.hpp"
 #include "files/replace_file.hpp"
+#include "files/whole_file.hpp"
 #include "text/host_text.hpp"
 
 namespace frontend {
@@ -27,19 +27,13 @@ std::string pattern_path(const std::string& name) {
 
 ErasePattern load_whole_pattern(const std::string& name) {
   const std::string path = pattern_path(name);
-  std::error_code error;
-  const auto status = std::filesystem::status(path, error);
-  if (!std::filesystem::exists(status)) throw Failure(FailureKind::bad_input, path + ": no such pattern file");
-  if (!std::filesystem::is_regular_file(status)) throw Failure(FailureKind::bad_input, path + ": not a regular file");
-  const auto size = std::filesystem::file_size(path, error);
-  if (error) throw Failure(FailureKind::bad_input, path + ": " + error.message());
-  if (size != PATTERN_CELLS)
+  const std::string bytes =
+      read_whole_file(path, {.max_bytes = PATTERN_CELLS, .kind = FailureKind::bad_input, .what = "the pattern file"});
+  if (bytes.size() != PATTERN_CELLS)
     throw Failure(FailureKind::bad_input,
-                  path + ": " + std::to_string(size) + " bytes, but a pattern file holds exactly 256");
+                  path + ": " + std::to_string(bytes.size()) + " bytes, but a pattern file holds exactly 256");
   ErasePattern pattern{};
-  std::ifstream in(path, std::ios::binary);
-  in.read(reinterpret_cast<char*>(pattern.cell), PATTERN_CELLS);
-  if (in.gcount() != PATTERN_CELLS) throw Failure(FailureKind::bad_input, path + ": cannot be read");
+  std::memcpy(pattern.cell, bytes.data(), PATTERN_CELLS);
   return pattern;
 }
 
