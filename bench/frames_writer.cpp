@@ -11,18 +11,19 @@
 #include <vector>
 
 #include "eraser/wipeplay.hpp"
+#include "headless/host_files.hpp"
 #include "media/png_file.hpp"
 #include "media/screenshot.hpp"
 #include "state/state_file.hpp"
 #include "text/text_font_loader.hpp"
-#include "pc98/machine.hpp"
+#include "kit/argv.hpp"
+#include "kit/bound_machine.hpp"
 #include "pc98/monitor.hpp"
-#include "pc98/platform.hpp"
 #include "pc98/raster.hpp"
 
 namespace {
 
-class FrameWriter : public pc98::Host {
+class FrameWriter : public frontend::DiskHost {
  public:
   explicit FrameWriter(std::filesystem::path directory) : directory_(std::move(directory)), list_(directory_ / "frames.txt") {}
 
@@ -55,10 +56,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::filesystem::create_directories(argv[3]);
-  FrameWriter writer(argv[3]);
-  pc98::Machine machine(writer, *state);
-  pc98::MachineBinding binding(machine);
-  char program[] = "wipeplay", wait[] = "1";
-  char* wipeplay_argv[] = {program, argv[2], wait, nullptr};
-  return eraser::wipeplay_main(3, wipeplay_argv);
+  testing_support::BoundMachine<FrameWriter> machine(*state, argv[3]);
+  testing_support::Argv wipeplay{"wipeplay", argv[2], "1"};
+  return eraser::wipeplay_main(wipeplay.argc(), wipeplay.argv());
 }

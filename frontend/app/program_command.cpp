@@ -1,24 +1,22 @@
 #include "app/program_command.hpp"
 
-#include <cstdio>
-
+#include "files/failure.hpp"
 #include "run/run.hpp"
 #include "state/state_file.hpp"
 
 namespace frontend {
 
 int run_program_command(const char* program, int argc, char** argv) {
-  RunOptions options;
   try {
+    RunOptions options;
     options.state_path = default_state_path();
-  } catch (const StateError& error) {
-    std::fprintf(stderr, "velca: %s\n", error.what());
-    return kExitMachineFailure;
+    options.program = program;
+    options.window = true;
+    options.arguments.assign(argv + 1, argv + argc);
+    return run_program(options);
+  } catch (...) {
+    return report_failure(current_failure());
   }
-  options.program = program;
-  options.window = true;
-  options.arguments.assign(argv + 1, argv + argc);
-  return run_program(options);
 }
 
 }  // namespace frontend

@@ -11,14 +11,16 @@
 
 #include "cli/commands.hpp"
 #include "files/data_directory.hpp"
+#include "files/failure.hpp"
 #include "media/demo_picture.hpp"
 #include "demo/demo.hpp"
 #include "patterns/pattern_generators.hpp"
 #include "media/picture_reduce.hpp"
 #include "run/run.hpp"
 #include "state/state_file.hpp"
-#include "files/replace_file.hpp"
+#include "files/output_file.hpp"
 #include "files/temporary_folder.hpp"
+#include "files/working_folder.hpp"
 #include "text/text_font_loader.hpp"
 
 namespace frontend {
@@ -48,31 +50,16 @@ std::unique_ptr<pc98::MachineState> demo_machine(std::array<uint8_t, 48>& demo_p
   return state;
 }
 
-// wipeplay finds its pattern by a short name in the current folder, as DOS
-// programs do; the demo runs in its temporary folder.
-class WorkingFolder {
- public:
-  explicit WorkingFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder);
-  }
-  ~WorkingFolder() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-  }
-
- private:
-  std::filesystem::path previous_;
-};
-
 int run_demo(const std::string& kind) {
   const std::filesystem::path pattern = data_directory() / "patterns" / (kind + ".wpt");
-  if (!std::filesystem::is_regular_file(pattern)) throw StateError(pattern.string() + ": the bundled pattern is missing");
+  if (!std::filesystem::is_regular_file(pattern))
+    throw Failure(FailureKind::machine, pattern.string(), "the bundled pattern is missing");
   const std::filesystem::path gif = std::filesystem::absolute(kDemoFile);
   TemporaryFolder folder("demo");
   std::filesystem::copy_file(pattern, folder.path() / (kind + ".wpt"));
   std::array<uint8_t, 48> palette{};
   save_state(folder.path() / "machine.state", *demo_machine(palette));
-  replace_file_with_bytes(folder.path() / DEMO_PALETTE_FILE, palette);
+  write_whole_file(folder.path() / DEMO_PALETTE_FILE, palette);
 
   RunOptions options;
   options.state_path = folder.path() / "machine.state";
@@ -100,14 +87,7 @@ void add_demo_command(CLI::App& app, int& status) {
   demo->add_option("--pattern", *kind, "Bundled pattern to dissolve with")->check(CLI::IsMember(kinds));
   demo->footer("It plays in a window when there is a display, and writes " + std::string(kDemoFile) +
                " into the current folder either way and prints its path.");
-  demo->callback([kind, &status] {
-    try {
-      status = run_demo(*kind);
-    } catch (const std::exception& error) {
-      std::fprintf(stderr, "velca: %s\n", error.what());
-      status = kExitMachineFailure;
-    }
-  });
+  demo->callback([kind, &status] { status = run_demo(*kind); });
 }
 
 }  // namespace frontend

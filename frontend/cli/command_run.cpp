@@ -17,6 +17,7 @@ void add_run_command(CLI::App& app, int& status) {
     std::optional<std::filesystem::path> screenshot, record;
     bool loop = false;
     bool hold = false;
+    bool raw_bytes = false;
     WindowLook look;
   };
   auto settings = std::make_shared<Settings>();
@@ -45,17 +46,15 @@ void add_run_command(CLI::App& app, int& status) {
   mouse_script->excludes(no_mouse);
   run->add_option("--screenshot", settings->screenshot, "Write what the monitor shows at the end to a PNG file");
   run->add_option("--record", settings->record, "Record what the monitor shows, in emulated time, as an animated GIF");
+  run->add_flag("--raw-bytes", settings->raw_bytes,
+                "Arguments and standard input are Shift JIS already: hand them over unconverted (default: "
+                "converted from the locale's encoding)");
   run->add_flag("--loop", settings->loop, "The recording plays forever instead of once")->needs("--record");
   run->callback([run, settings, &status] {
     std::vector<std::string> rest = run->remaining();
     if (rest.empty()) throw CLI::RequiredError("PROGRAM");
     RunOptions options;
-    try {
-      options.state_path = state_path_or_default(settings->state);
-    } catch (const StateError& error) {
-      status = report_failure(error, kExitMachineFailure);
-      return;
-    }
+    options.state_path = state_path_or_default(settings->state);
     if (settings->real_time || settings->virtual_time) options.real_time = settings->real_time;
     options.window = !settings->headless;
     options.look = settings->look;
@@ -66,6 +65,7 @@ void add_run_command(CLI::App& app, int& status) {
     options.screenshot_path = settings->screenshot;
     options.record_path = settings->record;
     options.record_loop = settings->loop;
+    options.raw_bytes = settings->raw_bytes;
     options.program = rest.front();
     options.arguments.assign(rest.begin() + 1, rest.end());
     status = run_program(options);

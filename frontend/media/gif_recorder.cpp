@@ -1,17 +1,19 @@
 #include "media/gif_recorder.hpp"
 
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "files/failure.hpp"
 #include "pc98/monitor.hpp"
 #include "pc98/raster.hpp"
+#include "files/display_name.hpp"
 #include "media/picture_image.hpp"
 #include "text/text_font_loader.hpp"
 
@@ -85,19 +87,15 @@ GifRecorder::GifRecorder(const std::filesystem::path& path, const pc98::MachineS
                          const GifRecorderOptions& options)
     : path_(path),
       options_(options),
+      file_(path, FailureKind::bad_input, "cannot write the recording"),
       start_ns_(start.clock.now_ns),
       next_retrace_ns_(pc98::next_vsync_start(start.clock.now_ns)),
       pending_(pc98::kScreenPixels),
       scratch_(pc98::kScreenPixels) {
   render(start, pending_);
-  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (descriptor < 0) throw PictureError(path.string() + ": cannot write the recording");
   int error = 0;
-  gif_ = EGifOpenFileHandle(descriptor, &error);  // closes the descriptor with the file
-  if (!gif_) {
-    ::close(descriptor);
-    throw PictureError(path.string() + ": cannot write the recording (" + GifErrorString(error) + ")");
-  }
+  gif_ = EGifOpen(this, &GifRecorder::write_bytes, &error);
+  if (!gif_) fail(error);
   EGifSetGifVersion(gif_, true);
   if (EGifPutScreenDesc(gif_, pc98::kScreenWidth, pc98::kScreenHeight, 8, 0, nullptr) == GIF_ERROR) fail(gif_->Error);
   if (options_.loop) write_loop_extension();
@@ -157,7 +155,8 @@ void GifRecorder::finish(const pc98::MachineState& end) {
   int error = 0;
   const int closed = EGifCloseFile(gif_, &error);
   gif_ = nullptr;
-  if (closed == GIF_ERROR) throw PictureError(path_.string() + ": cannot write the recording (" + GifErrorString(error) + ")");
+  if (closed == GIF_ERROR) fail(error);
+  file_.commit();
   if (options_.progress) report_progress(true);
 }
 
@@ -215,13 +214,25 @@ void GifRecorder::write_loop_extension() {
 }
 
 void GifRecorder::report_progress(bool last) {
-  std::fprintf(stderr, "\rvelca: recording %s: %d frames, %.2f s%s", path_.c_str(), frames_written_,
-               emitted_cs_ / 100.0, last ? "\n" : "");
+  std::fprintf(stderr, "\rrecording %s: %d frames, %.2f s%s", path_.c_str(), frames_written_, emitted_cs_ / 100.0,
+               last ? "\n" : "");
   std::fflush(stderr);
 }
 
+int GifRecorder::write_bytes(GifFileType* gif, const uint8_t* bytes, int size) {
+  auto* recorder = static_cast<GifRecorder*>(gif->UserData);
+  try {
+    recorder->file_.write({bytes, static_cast<size_t>(size)});
+    return size;
+  } catch (const Failure& failure) {
+    recorder->write_failure_ = failure.what();
+    return 0;
+  }
+}
+
 void GifRecorder::fail(int error) {
-  throw PictureError(path_.string() + ": cannot write the recording (" + GifErrorString(error) + ")");
+  if (!write_failure_.empty()) throw Failure(FailureKind::bad_input, write_failure_);
+  throw Failure(FailureKind::bad_input, display_name(path_) + ": cannot write the recording: " + GifErrorString(error));
 }
 
 }  // namespace frontend

@@ -1,5 +1,6 @@
 #include "media/picture_reduce.hpp"
 
+#include <dlfcn.h>
 #include <libimagequant.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "files/failure.hpp"
 #include "pc98/boot.hpp"
 
 namespace frontend {
@@ -24,8 +26,9 @@ pc98::Rgb to_palette_levels(uint8_t red, uint8_t green, uint8_t blue, PictureMod
   return {level(red), level(green), level(blue)};
 }
 
-// The picture's own colours when they fit the palette exactly: black first,
-// the rest in the order in which they first appear.
+// The picture's own colours when they fit the palette exactly: black first
+// (added when the picture has none, so that erasing still leaves black), the
+// rest in the order in which they first appear.
 bool reduce_exactly(const RgbImage& picture, PictureMode mode, IndexedPicture& out) {
   const size_t pixels = size_t(picture.width) * picture.height;
   const int limit = palette_size(mode);
@@ -40,6 +43,10 @@ bool reduce_exactly(const RgbImage& picture, PictureMode mode, IndexedPicture& o
       if (int(order.size()) > limit) return false;
     }
   }
+  if (std::find(order.begin(), order.end(), 0u) == order.end()) {
+    if (int(order.size()) == limit) return false;  // no room left for black
+    order.insert(order.begin(), 0u);
+  }
   std::stable_partition(order.begin(), order.end(), [](uint32_t colour) { return colour == 0; });
   out.palette.assign(limit, pc98::Rgb{});
   for (size_t i = 0; i < order.size(); ++i) {
@@ -49,6 +56,18 @@ bool reduce_exactly(const RgbImage& picture, PictureMode mode, IndexedPicture& o
   out.colours.resize(pixels);
   for (size_t pixel = 0; pixel < pixels; ++pixel) out.colours[pixel] = numbers[key(&picture.rgb[pixel * 3])];
   return true;
+}
+
+// libimagequant shares its work among the threads of the OpenMP runtime it
+// was built with, and its k-means sums come out differently for every way of
+// sharing: the same picture would give other colours on a machine with
+// another number of cores. The reduction runs on one thread (a tenth of a
+// second for a screen), so every machine gives the same screen, and no idle
+// threads are left spinning. A build without OpenMP has nothing to set.
+void reduce_on_one_thread() {
+  using SetThreads = void (*)(int);
+  static const auto set_threads = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
+  if (set_threads) set_threads(1);
 }
 
 struct AttrFree { void operator()(liq_attr* attr) const { liq_attr_destroy(attr); } };
@@ -62,8 +81,9 @@ void quantise(const RgbImage& picture, PictureMode mode, bool dither, IndexedPic
     std::copy_n(&picture.rgb[pixel * 3], 3, &rgba[pixel * 4]);
     rgba[pixel * 4 + 3] = 255;
   }
+  reduce_on_one_thread();
   std::unique_ptr<liq_attr, AttrFree> attr(liq_attr_create());
-  if (!attr) throw PictureError("out of memory while reducing the colours");
+  if (!attr) throw Failure(FailureKind::bad_input, "out of memory while reducing the colours");
   liq_set_max_colors(attr.get(), palette_size(mode));
   // Quicker than the default: a tenth of the time for 16 colours, a quarter
   // for 256, with no difference to see at these sizes.
@@ -72,15 +92,15 @@ void quantise(const RgbImage& picture, PictureMode mode, bool dither, IndexedPic
   std::unique_ptr<liq_image, ImageFree> image(
       liq_image_create_rgba(attr.get(), rgba.data(), picture.width, picture.height, 0));
   if (!image || liq_image_add_fixed_color(image.get(), liq_color{0, 0, 0, 255}) != LIQ_OK)
-    throw PictureError("cannot reduce the colours of the picture");
+    throw Failure(FailureKind::bad_input, "cannot reduce the colours of the picture");
   liq_result* raw_result = nullptr;
   if (liq_image_quantize(image.get(), attr.get(), &raw_result) != LIQ_OK)
-    throw PictureError("cannot reduce the colours of the picture");
+    throw Failure(FailureKind::bad_input, "cannot reduce the colours of the picture");
   std::unique_ptr<liq_result, ResultFree> result(raw_result);
   liq_set_dithering_level(result.get(), dither ? 1.0f : 0.0f);
   out.colours.resize(pixels);
   if (liq_write_remapped_image(result.get(), image.get(), out.colours.data(), pixels) != LIQ_OK)
-    throw PictureError("cannot reduce the colours of the picture");
+    throw Failure(FailureKind::bad_input, "cannot reduce the colours of the picture");
 
   // The fixed black may stand anywhere in the palette: swap it to entry 0.
   const liq_palette* palette = liq_get_palette(result.get());
@@ -91,7 +111,7 @@ void quantise(const RgbImage& picture, PictureMode mode, bool dither, IndexedPic
     out.palette[i] = to_palette_levels(colour.r, colour.g, colour.b, mode);
     if (black < 0 && out.palette[i] == pc98::Rgb{}) black = int(i);
   }
-  if (black < 0) throw PictureError("cannot reduce the colours of the picture: no black entry");
+  if (black < 0) throw Failure(FailureKind::bad_input, "cannot reduce the colours of the picture: no black entry");
   std::swap(out.palette[0], out.palette[black]);
   for (uint8_t& colour : out.colours) {
     if (colour == black) colour = 0;

@@ -7,15 +7,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <numeric>
 #include <vector>
 
+#include "files/failure.hpp"
+#include "files/whole_file.hpp"
 #include "patterns/pattern_store.hpp"
 #include "media/picture_image.hpp"
 #include "media/png_file.hpp"
-#include "files/replace_file.hpp"
+#include "files/output_file.hpp"
 
 namespace frontend {
 namespace {
@@ -37,20 +38,13 @@ std::vector<uint8_t> grey_levels(const ErasePattern& pattern, RulePolarity polar
   return grey;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // Binary PGM with maxval 65535: the 8-bit levels times 257, big-endian.
 void write_pgm(const std::filesystem::path& path, const std::vector<uint8_t>& grey, int width, int height) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) throw PictureError(path.string() + ": cannot be opened for writing");
-  std::vector<uint8_t> bytes;
-  bytes.reserve(grey.size() * 2);
+  const std::string header = "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n65535\n";
+  std::vector<uint8_t> bytes(header.begin(), header.end());
+  bytes.reserve(bytes.size() + grey.size() * 2);
   for (const uint8_t level : grey) bytes.insert(bytes.end(), {level, level});  // level * 257
-  const bool written = std::fprintf(file, "P5\n%d %d\n65535\n", width, height) > 0 &&
-                       std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
-  if (std::fclose(file) != 0 || !written) throw PictureError(path.string() + ": cannot write the PGM file");
+  write_whole_file(path, bytes);
 }
 
 // An image as one number a pixel that orders its grey levels.
@@ -75,37 +69,46 @@ GreyImage read_pgm(const std::filesystem::path& path, const std::string& bytes) 
     const size_t start = at;
     while (at < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[at])) && value <= 1'000'000)
       value = value * 10 + (bytes[at++] - '0');
-    if (at == start || value > 1'000'000) throw PictureError(path.string() + ": malformed PGM header");
+    if (at == start || value > 1'000'000)
+      throw Failure(FailureKind::bad_input, path.string() + ": malformed PGM header");
     return value;
   };
   GreyImage image;
   const long width = number(), height = number(), maxval = number();
   if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide ||
       width * height > kMaxPicturePixels)
-    throw PictureError(path.string() + ": PGM of " + std::to_string(width) + " x " + std::to_string(height) +
-                       " pixels is empty or too large");
-  if (maxval < 1 || maxval > 65535) throw PictureError(path.string() + ": PGM maximum value out of range");
+    throw Failure(FailureKind::bad_input, path.string() + ": PGM of " + std::to_string(width) + " x " +
+                                              std::to_string(height) + " pixels is empty or too large");
+  if (maxval < 1 || maxval > 65535)
+    throw Failure(FailureKind::bad_input, path.string() + ": PGM maximum value out of range");
   if (at >= bytes.size() || !std::isspace(static_cast<unsigned char>(bytes[at])))
-    throw PictureError(path.string() + ": malformed PGM header");
+    throw Failure(FailureKind::bad_input, path.string() + ": malformed PGM header");
   ++at;
   const size_t sample = maxval < 256 ? 1 : 2, count = size_t(width) * height;
-  if (bytes.size() - at < count * sample) throw PictureError(path.string() + ": truncated PGM data");
+  if (bytes.size() - at < count * sample) throw Failure(FailureKind::bad_input, path.string() + ": truncated PGM data");
   image.width = int(width), image.height = int(height);
   image.level.resize(count);
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data() + at);
-  for (size_t i = 0; i < count; ++i) image.level[i] = sample == 1 ? data[i] : data[2 * i] << 8 | data[2 * i + 1];
+  for (size_t i = 0; i < count; ++i) {
+    image.level[i] = sample == 1 ? data[i] : data[2 * i] << 8 | data[2 * i + 1];
+    if (image.level[i] > maxval)
+      throw Failure(FailureKind::bad_input, path.string() + ": PGM pixel " + std::to_string(i) + " holds " +
+                                                std::to_string(image.level[i]) + ", above the maximum of " +
+                                                std::to_string(maxval));
+  }
   return image;
 }
 
 GreyImage read_grey(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw PictureError(path.string() + ": cannot be opened");
+  if (!in) throw Failure(FailureKind::bad_input, path.string() + ": cannot be opened");
   std::string head(2, '\0');
   in.read(head.data(), 2);
   if (head == "P5") {
-    in.seekg(0);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return read_pgm(path, bytes);
+    // The largest picture taken, two bytes a pixel, and room for the header.
+    constexpr WholeFileRead kPgmRead{.max_bytes = 2 * kMaxPicturePixels + 4096, .kind = FailureKind::bad_input,
+                                     .what = "the PGM picture"};
+    return read_pgm(path, read_whole_file(path, kPgmRead));
   }
   const RgbImage picture = decode_picture(path);
   GreyImage image{picture.width, picture.height, std::vector<int64_t>(size_t(picture.width) * picture.height)};
@@ -160,25 +163,23 @@ std::vector<int64_t> cell_levels(const GreyImage& image) {
 RulePolarity polarity_for_tool(const std::string& tool) {
   if (tool == "mlt") return RulePolarity::black_first;
   if (tool == "renpy") return RulePolarity::white_first;
-  throw PatternInputError("unknown tool '" + tool + "' (mlt or renpy)");
+  throw Failure(FailureKind::bad_input, "unknown tool '" + tool + "' (mlt or renpy)");
 }
 
 void write_rule_image(const ErasePattern& pattern, RulePolarity polarity, int width, int height,
                       const std::filesystem::path& path) {
   const std::string extension = lower_extension(path);
   if (extension != ".pgm" && extension != ".png")
-    throw PatternInputError(path.string() + ": the rule image's name must end in .png or .pgm");
+    throw Failure(FailureKind::bad_input, path.string() + ": the rule image's name must end in .png or .pgm");
   if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide ||
       long(width) * height > kMaxPicturePixels)
-    throw PatternInputError("a rule image of " + std::to_string(width) + " x " + std::to_string(height) +
-                            " pixels is empty or too large");
+    throw Failure(FailureKind::bad_input, "a rule image of " + std::to_string(width) + " x " + std::to_string(height) +
+                                              " pixels is empty or too large");
   const std::vector<uint8_t> grey = grey_levels(pattern, polarity, width, height);
-  replace_file(path, [&](const std::filesystem::path& temporary) {
-    if (extension == ".pgm")
-      write_pgm(temporary, grey, width, height);
-    else
-      write_grey_png(temporary, grey.data(), width, height);
-  });
+  if (extension == ".pgm")
+    write_pgm(path, grey, width, height);
+  else
+    write_grey_png(path, grey.data(), width, height);
 }
 
 ErasePattern read_rule_image(const std::filesystem::path& path, RulePolarity polarity) {

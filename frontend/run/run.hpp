@@ -9,8 +9,6 @@
 
 namespace frontend {
 
-inline constexpr int kExitMachineFailure = 125;
-
 struct RunOptions {
   std::filesystem::path state_path;
   std::optional<bool> real_time;  // none: real time in a window, virtual time without one
@@ -26,14 +24,18 @@ struct RunOptions {
   // A program entry not in the installed list (the demo's); `program` is then only its name.
   int (*entry)(int argc, char* argv[]) = nullptr;
   std::string program;
-  std::vector<std::string> arguments;  // the program's own command line, untouched
+  std::vector<std::string> arguments;  // the program's own command line, in the user's encoding
+  bool raw_bytes = false;  // arguments and standard input are Shift JIS already: handed over unconverted
 };
 
-// Locks and loads the state (a missing file is a freshly booted machine),
-// runs the program to its end, saves the state and returns the program's exit
-// status (130 when the user closed the window). A failure of the machine itself (a bad or busy state, an unknown
-// program, a malformed mouse script, a recording or screenshot that cannot
-// be written) is reported as "velca: ..." on standard error and gives 125.
+// Converts the arguments to Shift JIS (a character without a Shift JIS form
+// is refused before anything else happens), locks and loads the state (a
+// missing file is a freshly booted machine), runs the program to its end, saves the state and returns the program's exit
+// status. A run that cannot start or finish (an argument or input line with
+// no Shift JIS form, a bad or busy state, an unknown program, a malformed mouse script, a trace, recording or screenshot that
+// cannot be written) throws Failure of the machine kind; a run stopped from
+// outside throws, after the state is saved, Failure of the window_closed or
+// script_ended kind.
 int run_program(const RunOptions& options);
 
 }  // namespace frontend

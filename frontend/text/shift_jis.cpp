@@ -2,10 +2,15 @@
 
 #include "pc98/shift_jis_code.hpp"
 #include "pc98/text_cell.hpp"
-#include "text/cp932.hpp"
+#include "text/converter.hpp"
 
 namespace frontend {
 namespace {
+
+Converter& converter() {
+  static Converter instance("UTF-8", "CP932");
+  return instance;
+}
 
 constexpr const char* kReplacement = "\xEF\xBF\xBD";
 
@@ -26,18 +31,20 @@ const char* pc98_box_piece(uint8_t lead, uint8_t trail) {
 std::string character_utf8(uint8_t lead, int trail) {
   if (trail < 0) {
     if (lead < 0x80) return std::string(1, static_cast<char>(lead));
-    std::string converted = cp932_character_to_utf8(std::string(1, static_cast<char>(lead)));
-    return converted.empty() ? kReplacement : converted;
+    const char single = static_cast<char>(lead);
+    return converter().convert(std::string_view(&single, 1)).value_or(kReplacement);
   }
   if (const char* piece = pc98_box_piece(lead, static_cast<uint8_t>(trail))) return piece;
   const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-  std::string converted = cp932_character_to_utf8(std::string_view(pair, 2));
-  return converted.empty() ? kReplacement : converted;
+  return converter().convert(std::string_view(pair, 2)).value_or(kReplacement);
 }
 
 }  // namespace
 
-std::string utf8_character_to_shift_jis(std::string_view character) { return utf8_character_to_cp932(character); }
+std::string utf8_character_to_shift_jis(std::string_view character) {
+  static Converter to_shift_jis("CP932", "UTF-8");
+  return to_shift_jis.convert(character).value_or("");
+}
 
 std::string shift_jis_to_utf8(std::string_view text) {
   std::string out;

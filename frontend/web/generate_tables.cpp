@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "text/cp932.hpp"
+#include "text/converter.hpp"
 #include "text/text_font_loader.hpp"
 
 namespace {
@@ -84,25 +84,26 @@ void write_pairs(std::ostream& out, const char* name, const std::vector<std::pai
 }
 
 void write_cp932(std::ostream& out) {
+  frontend::Converter to_unicode("UTF-8", "CP932"), from_unicode("CP932", "UTF-8");
   // Shift JIS to Unicode, in the order of the Shift JIS code: every single
   // byte, then every pair that iconv reads as one character.
   std::vector<std::pair<uint16_t, uint32_t>> decoding, encoding;
   for (int byte = 0; byte < 0x100; ++byte) {
     const std::string in(1, static_cast<char>(byte));
-    const std::string converted = frontend::cp932_character_to_utf8(in);
+    const std::string converted = to_unicode.convert(in).value_or("");
     if (one_character(converted)) decoding.emplace_back(byte, code_point(converted));
   }
   for (int lead = 0x81; lead <= 0xFC; ++lead)
     for (int trail = 0x40; trail <= 0xFC; ++trail) {
       const std::string in{static_cast<char>(lead), static_cast<char>(trail)};
-      const std::string converted = frontend::cp932_character_to_utf8(in);
+      const std::string converted = to_unicode.convert(in).value_or("");
       if (one_character(converted)) decoding.emplace_back(code(in), code_point(converted));
     }
   // Unicode to Shift JIS, in code point order: CP932 has nothing outside the
   // Basic Multilingual Plane.
   for (uint32_t point = 0; point < 0x10000; ++point) {
     if (point >= 0xD800 && point < 0xE000) continue;
-    const std::string converted = frontend::utf8_character_to_cp932(utf8(point));
+    const std::string converted = from_unicode.convert(utf8(point)).value_or("");
     if (!converted.empty() && converted.size() <= 2) encoding.emplace_back(code(converted), point);
   }
   out << "#include \"text/generated_tables.hpp\"\n\nnamespace web_tables {\n\n";

@@ -1,8 +1,8 @@
 // What the page's script calls (velca-page.js): the page's one machine, kept
 // between programs as a state file keeps it, the two programs run on it, and
-// the pattern tools. Names and paths arrive as byte strings (Shift JIS as it
-// stands), so that a Japanese pattern name reaches the programs unchanged.
-// A failure leaves everything as it was and its message for velca_page_message().
+// the pattern tools. Text arrives in UTF-8, the page's encoding, and reaches
+// the programs in Shift JIS by the same rule as the native command line. A
+// failure leaves everything as it was and its message for velca_page_message().
 #include <emscripten.h>
 #include <sys/stat.h>
 
@@ -28,7 +28,7 @@
 #include "pc98/platform.hpp"
 #include "run/programs.hpp"
 #include "state/state_codec.hpp"
-#include "text/shift_jis.hpp"
+#include "text/host_text.hpp"
 #include "web/page_host.hpp"
 
 namespace frontend {
@@ -64,11 +64,11 @@ int reporting(Work&& work) {
   }
 }
 
-// The program on a machine, with its command tail split as DOS splits it.
+// The program on a machine, with its command tail (UTF-8) in Shift JIS, split as DOS splits it.
 int run_on(pc98::Machine& machine, const std::string& program, const std::string& tail) {
   const ProgramMain entry = find_program(program);
   if (!entry) throw Failure(FailureKind::machine, "no program named '" + program + "' is installed on this machine");
-  std::vector<std::string> words = dos_argument_vector(program, {tail});
+  std::vector<std::string> words = dos_argument_vector(program, {host_text_to_shift_jis(tail)});
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -91,27 +91,6 @@ using namespace frontend;
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* velca_page_message() { return g_message.c_str(); }
-
-// A name the user gave in UTF-8 (a file's name, typed text) as the Shift JIS
-// bytes the programs use; empty with a message when a character has no form there.
-EMSCRIPTEN_KEEPALIVE const char* velca_page_shift_jis(const char* utf8) {
-  g_text.clear();
-  reporting([&] {
-    const std::string text(utf8);
-    for (size_t at = 0; at < text.size();) {
-      const unsigned char lead = static_cast<unsigned char>(text[at]);
-      const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-      const std::string bytes = utf8_character_to_shift_jis(text.substr(at, length));
-      if (bytes.empty()) {
-        g_text.clear();
-        throw PatternInputError("'" + text + "' has a character without a Shift JIS form");
-      }
-      g_text += bytes;
-      at += length;
-    }
-  });
-  return g_text.c_str();
-}
 
 // The machine kept from an earlier visit; a damaged one is refused and the
 // machine stays as it is.

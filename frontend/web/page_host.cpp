@@ -6,6 +6,7 @@
 #include "interactive/window_layout.hpp"
 #include "pc98/machine.hpp"
 #include "pc98/monitor.hpp"
+#include "text/host_text.hpp"
 #include "text/text_font_loader.hpp"
 
 namespace frontend {
@@ -104,6 +105,8 @@ void PageHost::pace(uint64_t now_ns) {
 }
 
 void PageHost::bell() { page_bell(); }
+
+std::string PageHost::host_file_name(std::string_view dos_name) { return frontend::host_file_name(dos_name); }
 
 pc98::MouseReading PageHost::read_mouse() {
   take_events();

@@ -1,8 +1,9 @@
 // The machine's host in a web page: the monitor's picture on the page's
 // canvas at each retrace, the page's mouse as the mouse driver's, the line
 // typed on the page's keyboard (an input method included), the bell through
-// the page's audio. What the programs write to standard output is on the
-// machine's text screen, as in the window. Waiting hands the browser its turn (Asyncify), so the
+// the page's audio, files in the page's file system under their names in
+// UTF-8. What the programs write to standard output is on the machine's text
+// screen, as in the window. Waiting hands the browser its turn (Asyncify), so the
 // programs' own busy loops run unchanged in real time.
 #pragma once
 #include <deque>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "headless/host_files.hpp"
 #include "headless/pacer.hpp"
 #include "interactive/window_mouse.hpp"
 #include "pc98/host.hpp"
@@ -26,7 +28,7 @@ struct PageHostOptions {
   std::function<void(const pc98::MachineState&, pc98::FrameReason)> on_frame;  // watches each frame, or none
 };
 
-class PageHost : public pc98::Host {
+class PageHost : public DiskHost {
  public:
   explicit PageHost(const PageHostOptions& options);
 
@@ -36,6 +38,7 @@ class PageHost : public pc98::Host {
   std::optional<std::string> typed_console_line(pc98::LineEcho& echo) override;
   bool mouse_present() override { return true; }
   pc98::MouseReading read_mouse() override;
+  std::string host_file_name(std::string_view dos_name) override;
 
   // Draws the state on the canvas unless it shows what is already there.
   void show(const pc98::MachineState& state);

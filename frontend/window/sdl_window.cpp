@@ -1,5 +1,6 @@
 #include "window/sdl_window.hpp"
 
+#include "files/failure.hpp"
 #include "pc98/monitor.hpp"
 #include "text/text_font_loader.hpp"
 
@@ -25,7 +26,7 @@ SdlWindow::SdlWindow(const std::string& title, const WindowLook& look)
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     const std::string error = sdl_error("cannot start SDL video");
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
-    throw WindowError(error);
+    throw Failure(FailureKind::machine, error);
   }
   SDL_Rect desktop{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = {0, 0, pc98::kScreenWidth, pc98::kScreenHeight};
@@ -39,7 +40,7 @@ SdlWindow::SdlWindow(const std::string& title, const WindowLook& look)
   if (!texture_) {
     const std::string error = sdl_error("cannot open the window");
     release();
-    throw WindowError(error);
+    throw Failure(FailureKind::machine, error);
   }
   // Square pixels stay sharp; the 4:3 look spreads 400 lines over 480 smoothly.
   SDL_SetTextureScaleMode(texture_, aspect_4_3_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);

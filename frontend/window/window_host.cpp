@@ -1,8 +1,8 @@
 #include "window/window_host.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 
+#include "files/failure.hpp"
 #include "interactive/line_editor.hpp"
 #include "pc98/machine.hpp"
 
@@ -34,7 +34,7 @@ bool WindowHost::open() {
   open_tried_ = true;
   try {
     window_ = std::make_unique<SdlWindow>(options_.title, options_.look);
-  } catch (const WindowError& error) {
+  } catch (const Failure& error) {
     open_error_ = error.what();
     return false;
   }
@@ -45,11 +45,11 @@ bool WindowHost::open() {
 }
 
 void WindowHost::screen_touched() {
-  if (!open()) std::fprintf(stderr, "velca: %s; running without a window\n", open_error_.c_str());
+  if (!open()) report_notice(open_error_ + "; running without a window");
 }
 
 void WindowHost::stop_if_closed() const {
-  if (closed_) throw pc98::MachineStop(kExitWindowClosed, "the window was closed");
+  if (closed_) throw pc98::MachineStop(exit_status(FailureKind::window_closed), "the window was closed");
 }
 
 void WindowHost::add_key(Key key) {
@@ -135,6 +135,7 @@ pc98::MouseReading WindowHost::read_mouse() {
 
 std::optional<std::string> WindowHost::typed_console_line(pc98::LineEcho& echo) {
   if (!window_) return headless_.console_line();
+  headless_.mirror().flush();  // a pipe has the prompt while the user types
   // No retrace comes while the program waits for the line: show what it wrote last (the prompt).
   if (shown_) {
     window_->show(*shown_);

@@ -119,12 +119,9 @@ test("an editor session of real clicks saves the native bytes under a typed Japa
   const native = nativeFolder("editor");
   const script = clicks.map(([square, button]) => `click ${squarePixel(square).join(" ")} ${button}\n`).join("");
   writeFileSync(join(native, "session.txt"), script);
-  velca(["run", "--state", "m.state", "--mouse-script", "session.txt", "wipemake"], native,
-        Buffer.from([0x82, 0xa0, 0x82, 0xa2, 0x82, 0xa4, 0x0a]));
+  velca(["run", "--state", "m.state", "--mouse-script", "session.txt", "wipemake"], native, "あいう\n");
   assert.equal(name, "あいう.wpt");
-  const nativeName = Buffer.concat([Buffer.from(`${native}/`), Buffer.from([0x82, 0xa0, 0x82, 0xa2, 0x82, 0xa4]),
-    Buffer.from(".wpt")]);
-  assert.deepEqual(bytes, readFileSync(nativeName));
+  assert.deepEqual(bytes, readFileSync(join(native, "あいう.wpt")));
   assert.deepEqual(failures, []);
 
   // The page keeps the machine and the new pattern for the next visit.

@@ -1,9 +1,9 @@
 // The page around the wasm module (velca.js): the canvas, the page's mouse and
 // keyboard queued for the machine, the controls, downloads, and the machine
 // and the user's patterns kept in the browser's storage between visits.
-// Pattern names are byte strings here (one character a byte, as in the
-// module's file system), so Shift JIS names reach the programs unchanged;
-// they are decoded only to be shown or to name a download.
+// Names are the page's text (UTF-8 to the module, which gives them to the
+// programs in Shift JIS); in the module's file system a name is its UTF-8
+// bytes, one character a byte.
 "use strict";
 
 const velca = {
@@ -16,21 +16,23 @@ const $ = (id) => document.getElementById(id);
 const kWorkFolder = "/velca";
 const kStoredMachine = "velca.machine";
 const kStoredPatterns = "velca.patterns";
-const shiftJis = new TextDecoder("shift_jis");
+const utf8 = new TextEncoder(), fromUtf8 = new TextDecoder("utf-8");
 
 // Byte strings and bytes.
 const bytesToByteString = (bytes) => Array.from(bytes, (b) => String.fromCharCode(b)).join("");
 const byteStringToBytes = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0));
-const shownName = (byteName) => shiftJis.decode(byteStringToBytes(byteName));
+const fileName = (name) => bytesToByteString(utf8.encode(name));         // a name in the file system
+const nameOfFile = (file) => fromUtf8.decode(byteStringToBytes(file));   // and back
 const toBase64 = (bytes) => btoa(bytesToByteString(bytes));
 const fromBase64 = (text) => byteStringToBytes(atob(text));
 
-// Calls a module function with byte-string arguments as C strings.
+// Calls a module function with text arguments as UTF-8 C strings.
 function withCStrings(strings, call) {
   const pointers = strings.map((text) => {
-    const pointer = Module._malloc(text.length + 1);
-    Module.HEAPU8.set(byteStringToBytes(text), pointer);
-    Module.HEAPU8[pointer + text.length] = 0;
+    const bytes = utf8.encode(text);
+    const pointer = Module._malloc(bytes.length + 1);
+    Module.HEAPU8.set(bytes, pointer);
+    Module.HEAPU8[pointer + bytes.length] = 0;
     return pointer;
   });
   const done = () => pointers.forEach((pointer) => Module._free(pointer));
@@ -150,16 +152,16 @@ function download(bytes, name, type) {
   link.click();
   link.remove();
 }
-function downloadPattern(byteName) {
-  download(Module.FS.readFile(`${kWorkFolder}/${byteName}.wpt`), `${shownName(byteName)}.wpt`, "application/octet-stream");
+function downloadPattern(name) {
+  download(Module.FS.readFile(`${kWorkFolder}/${fileName(name)}.wpt`), `${name}.wpt`, "application/octet-stream");
 }
 function fillPatternList(selected) {
   const list = $("pattern");
   const keep = selected ?? list.value;
   list.replaceChildren(...patternFiles().map((file) => {
     const option = document.createElement("option");
-    option.value = file.slice(0, -4);
-    option.textContent = shownName(option.value);
+    option.value = nameOfFile(file.slice(0, -4));
+    option.textContent = option.value;
     return option;
   }));
   if (keep !== undefined && [...list.options].some((option) => option.value === keep)) list.value = keep;
@@ -235,49 +237,30 @@ async function play() {
   const record = $("record").checked ? "/tmp/run.gif" : "";
   const status = await runProgram("wipeplay", `${name} ${wait}`, record);
   if (record && Module.FS.analyzePath(record).exists) {
-    download(Module.FS.readFile(record), `${shownName(name)}.gif`, "image/gif");
+    download(Module.FS.readFile(record), `${name}.gif`, "image/gif");
     Module.FS.unlink(record);
   }
   return status;
 }
 
 async function make() {
-  const typed = $("make-name").value.trim();
-  let name = "";
-  if (typed) {
-    name = byteNameOf(typed);
-    if (!name) return report(1, "wipemake");
-  }
   const before = fileStamps();
-  const status = await runProgram("wipemake", name);
+  const status = await runProgram("wipemake", $("make-name").value.trim());
   const after = fileStamps();
   const saved = [...after.keys()].filter((file) => before.get(file) !== after.get(file));
   fillPatternList();
   if (saved.length === 1) {
-    velca.madeName = saved[0].slice(0, -4);
+    velca.madeName = nameOfFile(saved[0].slice(0, -4));
     fillPatternList(velca.madeName);
     downloadPattern(velca.madeName);
   }
   return status;
 }
 
-// A byte string from the UTF-8 text of a file's name, through the module's CP932.
-function byteNameOf(utf8Name) {
-  const bytes = withCStrings([unescape(encodeURIComponent(utf8Name))], (t) => {
-    const pointer = Module._velca_page_shift_jis(t);
-    return bytesToByteString(Module.HEAPU8.subarray(pointer, Module.HEAPU8.indexOf(0, pointer)));
-  });
-  return bytes;
-}
-
 async function openPatterns(files) {
   for (const file of files) {
-    const name = byteNameOf(file.name.replace(/\.[^.]*$/, ""));
-    if (!name) {
-      report(1, file.name);
-      continue;
-    }
-    Module.FS.writeFile(`${kWorkFolder}/${name}.wpt`, new Uint8Array(await file.arrayBuffer()));
+    const name = file.name.replace(/\..*$/, "");  // the pattern-file name rule cuts at the first "."
+    Module.FS.writeFile(`${kWorkFolder}/${fileName(name)}.wpt`, new Uint8Array(await file.arrayBuffer()));
     fillPatternList(name);
   }
   persist();
@@ -313,11 +296,10 @@ async function openPicture(file) {
 
 // The pattern tools.
 function generate() {
-  const name = byteNameOf($("new-name").value.trim());
-  if (!name) return report(1, "generate");
+  const name = $("new-name").value.trim();
   const status = withCStrings([$("kind").value, name], (kind, n) =>
     Module._velca_page_pattern_new(kind, Number($("seed").value), $("reverse").checked ? 1 : 0, n));
-  report(status, `${$("kind").value} saved as ${shownName(name)}.wpt`);
+  report(status, `${$("kind").value} saved as ${name}`);
   fillPatternList(name);
   persist();
   return status;
@@ -335,7 +317,7 @@ function exportRule() {
   const status = withCStrings([name, tool, "/tmp/rule.png"], (n, t, out) =>
     Module._velca_page_rule_export(n, t, Number(size[1]), Number(size[2]), out));
   if (report(status, "rule image") === 0) {
-    download(Module.FS.readFile("/tmp/rule.png"), `${shownName(name)}-${tool}.png`, "image/png");
+    download(Module.FS.readFile("/tmp/rule.png"), `${name}-${tool}.png`, "image/png");
     Module.FS.unlink("/tmp/rule.png");
   }
   return status;
@@ -344,10 +326,10 @@ async function importRule(file) {
   const extension = (/\.[^.]*$/.exec(file.name) || [".png"])[0].toLowerCase();
   const path = `/tmp/rule${extension}`;
   Module.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
-  const name = byteNameOf($("new-name").value.trim() || file.name.replace(/\.[^.]*$/, ""));
+  const name = $("new-name").value.trim() || file.name.replace(/\..*$/, "");
   const status = withCStrings([path, $("tool").value, name], (p, t, n) => Module._velca_page_rule_import(p, t, n));
   Module.FS.unlink(path);
-  report(status, `${file.name} imported as ${shownName(name)}.wpt`);
+  report(status, `${file.name} imported as ${name}`);
   fillPatternList(name);
   persist();
   return status;
@@ -365,7 +347,7 @@ function preview() {
   if (report(status, "preview") === 0) {
     const gif = Module.FS.readFile("/tmp/preview.gif");
     $("preview-view").src = URL.createObjectURL(new Blob([gif], { type: "image/gif" }));
-    download(gif, `${shownName(name)}-preview.gif`, "image/gif");
+    download(gif, `${name}-preview.gif`, "image/gif");
     Module.FS.unlink("/tmp/preview.gif");
   }
   return status;
