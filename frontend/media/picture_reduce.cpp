@@ -64,10 +64,13 @@ bool reduce_exactly(const RgbImage& picture, PictureMode mode, IndexedPicture& o
 // another number of cores. The reduction runs on one thread (a tenth of a
 // second for a screen), so every machine gives the same screen, and no idle
 // threads are left spinning. A build without OpenMP has nothing to set.
+// The browser's build has no OpenMP, nor the dynamic linking to look for it.
 void reduce_on_one_thread() {
+#ifndef __EMSCRIPTEN__
   using SetThreads = void (*)(int);
   static const auto set_threads = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
   if (set_threads) set_threads(1);
+#endif
 }
 
 struct AttrFree { void operator()(liq_attr* attr) const { liq_attr_destroy(attr); } };

@@ -4,7 +4,6 @@
 // the programs in Shift JIS by the same rule as the native command line. A
 // failure leaves everything as it was and its message for velca_page_message().
 #include <emscripten.h>
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <exception>
@@ -33,11 +32,6 @@
 
 namespace frontend {
 namespace {
-
-// Emscripten's file system starts with a umask of 777, so that every file the
-// front end makes through a temporary (which takes the umask's permissions)
-// could not be opened again; the page's process has the usual one.
-const mode_t g_umask = ::umask(022);
 
 std::unique_ptr<pc98::MachineState> g_machine = pc98::boot_state(pc98::ColourMode::colour16);
 std::vector<uint8_t> g_saved;
@@ -147,7 +141,7 @@ EMSCRIPTEN_KEEPALIVE int velca_page_picture(const char* path, int colour256, int
 EMSCRIPTEN_KEEPALIVE int velca_page_pattern_new(const char* kind, double seed, int reverse, const char* name) {
   return reporting([&] {
     const std::optional<ErasePattern> made = generate_pattern(kind, static_cast<uint64_t>(seed));
-    if (!made) throw PatternInputError(std::string("no pattern kind '") + kind + "'");
+    if (!made) throw Failure(FailureKind::bad_input, std::string("no pattern kind '") + kind + "'");
     save_pattern(name, reverse ? reversed_pattern(*made) : *made);
   });
 }

@@ -4,12 +4,10 @@ import { execFileSync } from "node:child_process";
 import { inflateSync, deflateSync } from "node:zlib";
 
 // Runs the native velca in `folder`, with no display and its own state home.
-// Debian's libimagequant spreads its work over OpenMP threads, and its palette
-// depends on how many there are; the page has one, so the native run gets one.
 export function velca(args, folder, input) {
   return execFileSync(process.env.VELCA_NATIVE_BIN, args, {
     cwd: folder, input, timeout: 120000, stdio: ["pipe", "pipe", "pipe"],
-    env: { ...process.env, DISPLAY: "", WAYLAND_DISPLAY: "", XDG_STATE_HOME: folder, OMP_NUM_THREADS: "1" },
+    env: { ...process.env, DISPLAY: "", WAYLAND_DISPLAY: "", XDG_STATE_HOME: folder },
   });
 }
 
