@@ -11,7 +11,7 @@
 #include "run/run.hpp"
 #include "state/state_file.hpp"
 #include "files/failure.hpp"
-#include "files/replace_file.hpp"
+#include "files/output_file.hpp"
 #include "files/temporary_folder.hpp"
 #include "files/working_folder.hpp"
 
@@ -51,7 +51,7 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
     // wipeplay plays a copy in the machine's own folder, under a short DOS
     // name, wherever the pattern is on the host.
     TemporaryFolder folder("preview");
-    replace_file_with_bytes(folder.path() / "preview.wpt", std::span<const uint8_t>(pattern.cell, PATTERN_CELLS));
+    write_whole_file(folder.path() / "preview.wpt", std::span<const uint8_t>(pattern.cell, PATTERN_CELLS));
     std::unique_ptr<pc98::MachineState> state = pc98::boot_state(pc98::ColourMode::colour16);
     show_picture(*state, reduced, mode, 0);
     save_state(folder.path() / "machine.state", *state);
