@@ -32,9 +32,11 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
                       "PNG or JPEG to dissolve, fitted as velca picture does (default: the demo picture)");
   preview->add_option("--wait", settings->wait, "wipeplay's wait digit: retraces after each step")
       ->capture_default_str()
+      ->transform(decimal())
       ->check(CLI::Range(0, 9));
   preview->add_option("--mode", settings->mode, "16 colours (planes) or 256 colours (packed picture)")
       ->capture_default_str()
+      ->transform(decimal())
       ->check(CLI::IsMember({16, 256}));
   preview->add_option("--out", settings->out, "GIF file to write")->required();
   preview->footer(
