@@ -25,7 +25,7 @@ void add_dump_command(CLI::App& app, int& status) {
                    "packed (raw 256,000 bytes), textvram (raw 4,000 bytes)")
       ->required()
       ->check(CLI::IsMember({"text", "palette", "registers", "planes", "packed", "textvram"}));
-  dump->add_option("--page", settings->page, "Graphics page for planes")->check(CLI::Range(0, 1));
+  dump->add_option("--page", settings->page, "Graphics page for planes")->transform(decimal())->check(CLI::Range(0, 1));
   dump->callback([settings, &status] {
     std::unique_ptr<pc98::MachineState> state = load_or_boot_state(state_path_or_default(settings->state));
     const std::string& what = settings->what;

@@ -11,7 +11,7 @@
 #include "run/run.hpp"
 #include "state/state_file.hpp"
 #include "files/failure.hpp"
-#include "files/replace_file.hpp"
+#include "files/output_file.hpp"
 #include "files/temporary_folder.hpp"
 #include "files/working_folder.hpp"
 
@@ -32,9 +32,11 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
                       "PNG or JPEG to dissolve, fitted as velca picture does (default: the demo picture)");
   preview->add_option("--wait", settings->wait, "wipeplay's wait digit: retraces after each step")
       ->capture_default_str()
+      ->transform(decimal())
       ->check(CLI::Range(0, 9));
   preview->add_option("--mode", settings->mode, "16 colours (planes) or 256 colours (packed picture)")
       ->capture_default_str()
+      ->transform(decimal())
       ->check(CLI::IsMember({16, 256}));
   preview->add_option("--out", settings->out, "GIF file to write")->required();
   preview->footer(
@@ -51,7 +53,7 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
     // wipeplay plays a copy in the machine's own folder, under a short DOS
     // name, wherever the pattern is on the host.
     TemporaryFolder folder("preview");
-    replace_file_with_bytes(folder.path() / "preview.wpt", std::span<const uint8_t>(pattern.cell, PATTERN_CELLS));
+    write_whole_file(folder.path() / "preview.wpt", std::span<const uint8_t>(pattern.cell, PATTERN_CELLS));
     std::unique_ptr<pc98::MachineState> state = pc98::boot_state(pc98::ColourMode::colour16);
     show_picture(*state, reduced, mode, 0);
     save_state(folder.path() / "machine.state", *state);

@@ -17,8 +17,11 @@ void add_picture_command(CLI::App& app, int& status) {
   CLI::App* picture = app.add_subcommand("picture", "Put a PNG or JPEG picture on the graphics screen");
   add_state_option(*picture, settings->state);
   picture->add_option("--mode", settings->mode, "16 colours (planes) or 256 colours (packed picture)")
+      ->transform(decimal())
       ->check(CLI::IsMember({16, 256}));
-  picture->add_option("--page", settings->page, "Graphics page to draw and show (16 colours)")->check(CLI::Range(0, 1));
+  picture->add_option("--page", settings->page, "Graphics page to draw and show (16 colours)")
+      ->transform(decimal())
+      ->check(CLI::Range(0, 1));
   auto* fit = picture->add_flag("--fit", settings->fit, "Whole picture, black borders (default)");
   auto* fill = picture->add_flag("--fill", settings->fill, "Cover the screen, cutting off what overflows");
   auto* stretch = picture->add_flag("--stretch", settings->stretch, "Whole picture on the whole screen");

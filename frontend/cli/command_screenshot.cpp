@@ -16,6 +16,7 @@ void add_screenshot_command(CLI::App& app, int& status) {
   CLI::App* screenshot = app.add_subcommand("screenshot", "Write what the monitor shows now as a PNG file");
   add_state_option(*screenshot, settings->state);
   screenshot->add_option("--scale", settings->scale, "Enlarge each pixel N times")
+      ->transform(decimal())
       ->check(CLI::Range(1, kMaxScreenshotScale));
   screenshot->add_option("OUT", settings->out, "PNG file to write")->required();
   screenshot->callback([settings, &status] {
