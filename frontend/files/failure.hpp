@@ -10,6 +10,7 @@ enum class FailureKind {
   bad_input,      // a file, picture, pattern or option the user gave is not usable: 1
   usage,          // the command line itself is wrong: 2
   machine,        // the machine or its state cannot go on: 125
+  no_program,     // the program asked for is not on the machine: 127, as env and nice say it
   window_closed,  // the user switched the machine off by closing its window: 130
 };
 

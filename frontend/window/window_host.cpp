@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "files/capture_file.hpp"
 #include "interactive/line_editor.hpp"
+#include "media/screenshot.hpp"
 #include "pc98/machine.hpp"
 
 namespace frontend {
@@ -13,6 +15,14 @@ namespace {
 constexpr size_t kKeysTypedAhead = 16;
 constexpr int kIdleWaitMs = 100;
 constexpr char kEndOfInput = 0x1A;
+
+// A line on the terminal about what the window's keys did.
+template <typename... Values>
+void report(const char* format, Values... values) {
+  std::fputs("velca: ", stderr);
+  std::fprintf(stderr, format, values...);
+  std::fputc('\n', stderr);
+}
 
 bool named(const char* variable) {
   const char* value = std::getenv(variable);
@@ -82,6 +92,10 @@ void WindowHost::handle(const SDL_Event& event) {
       add_key({Key::characters, event.text.text});
       break;
     case SDL_KEYDOWN: {
+      if (const WindowKey own = window_key(event.key.keysym); own != WindowKey::none) {
+        if (!event.key.repeat) act_on(own);
+        break;
+      }
       const SDL_Keycode key = event.key.keysym.sym;
       if (key == SDLK_BACKSPACE) add_key({Key::backspace, {}});
       else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) add_key({Key::enter, {}});
@@ -105,9 +119,79 @@ void WindowHost::frame(const pc98::MachineState& state, pc98::FrameReason reason
   headless_.frame(state, reason);
   shown_ = &state;
   if (!window_) return;
+  if (recording_) {
+    try {
+      recording_->frame(state, reason);
+    } catch (const std::exception& error) {
+      report("recording stopped: %s", error.what());
+      recording_.reset();
+    }
+  }
   window_->show(state);  // also unchanged frames: blinking text changes with time
   take_events();
+  wait_while_paused();
   stop_if_closed();
+}
+
+void WindowHost::act_on(WindowKey key) {
+  switch (key) {
+    case WindowKey::screenshot: return take_screenshot();
+    case WindowKey::record: return toggle_recording();
+    case WindowKey::full_screen: return window_->toggle_full_screen();
+    case WindowKey::pause:
+      paused_ = !paused_;
+      return window_->set_paused(paused_);
+    case WindowKey::none: return;
+  }
+}
+
+void WindowHost::take_screenshot() {
+  if (!shown_) return;
+  try {
+    const std::filesystem::path folder = capture_folder();
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path path = next_numbered_file(folder, options_.capture_stem, ".png");
+    write_screenshot(*shown_, path);
+    report("screenshot %s", path.c_str());
+  } catch (const std::exception& error) {
+    report("no screenshot: %s", error.what());
+  }
+}
+
+void WindowHost::toggle_recording() {
+  if (!shown_) return;
+  if (recording_) return stop_recording(*shown_);
+  try {
+    const std::filesystem::path folder = capture_folder();
+    std::filesystem::create_directories(folder);
+    recording_path_ = next_numbered_file(folder, options_.capture_stem, ".gif");
+    recording_.emplace(recording_path_, *shown_, GifRecorderOptions{});
+    report("recording %s (F9 stops)", recording_path_.c_str());
+  } catch (const std::exception& error) {
+    report("no recording: %s", error.what());
+  }
+}
+
+void WindowHost::stop_recording(const pc98::MachineState& end) {
+  try {
+    recording_->finish(end);
+    report("recorded %s", recording_path_.c_str());
+  } catch (const std::exception& error) {
+    report("recording failed: %s", error.what());
+  }
+  recording_.reset();
+}
+
+// Holds the machine where it is: no frame returns until the user goes on or closes the window.
+void WindowHost::wait_while_paused() {
+  if (!paused_) return;
+  while (paused_ && !closed_) take_events(kIdleWaitMs);
+  pacer_.restart();
+}
+
+void WindowHost::run_ended(const pc98::MachineState& end) {
+  shown_ = &end;
+  if (recording_) stop_recording(end);
 }
 
 void WindowHost::pace(uint64_t now_ns) {
@@ -166,9 +250,23 @@ std::optional<std::string> WindowHost::typed_console_line(pc98::LineEcho& echo) 
 }
 
 void WindowHost::hold(const pc98::MachineState& state) {
+  follow([&state, first = true]() mutable -> const pc98::MachineState* {
+    const bool shown_yet = !first;
+    first = false;
+    return shown_yet ? nullptr : &state;
+  });
+}
+
+void WindowHost::follow(const std::function<const pc98::MachineState*()>& latest) {
   if (!window_) return;
-  window_->show(state);
-  while (!closed_) take_events(kIdleWaitMs);
+  while (!closed_) {
+    if (const pc98::MachineState* state = latest()) {
+      shown_ = state;
+      window_->show(*state);
+    }
+    take_events(kIdleWaitMs);
+  }
+  if (recording_) stop_recording(*shown_);
 }
 
 }  // namespace frontend

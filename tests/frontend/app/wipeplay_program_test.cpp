@@ -135,9 +135,9 @@ TEST(VelcaMachine, BadOrBusyStateIsRefusedAndLeftUntouched) {
   EXPECT_NE(message2.find("busy"), std::string::npos);
 }
 
-TEST(VelcaMachine, UnknownProgramIsAMachineFailure) {
+TEST(VelcaMachine, AnUnknownProgramIsNotFoundAs127BeforeTheMachineIsTouched) {
   ScratchDirectory scratch("unknown");
-  EXPECT_EQ(run_command(bin("velca") + " run --state s nosuch 2>/dev/null").status, 125);
+  EXPECT_EQ(run_command(bin("velca") + " run --state s nosuch 2>/dev/null").status, 127);
   EXPECT_FALSE(std::filesystem::exists("s"));
 }
 
