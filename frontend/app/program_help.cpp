@@ -13,7 +13,7 @@ constexpr const char* kMachine =
     "('velca run wipeplay --help' looks for --help.wpt).\n";
 
 constexpr const char* kOptions =
-    "Options (only as the first argument; everything else goes to the DOS program):\n"
+    "Options, as the first argument (every other word goes to the DOS program):\n"
     "  --help     print this help and exit\n"
     "  --version  print the version and exit\n";
 
@@ -37,8 +37,9 @@ std::string program_help(const std::string& program) {
   const char* about = program == "wipeplay" ? kWipeplay : program == "wipemake" ? kWipemake : nullptr;
   if (!about) return {};
   return std::string(about) + "\n" + kOptions + "\n" + kMachine + "\n" + window_keys_help() +
-         "\nExit status: the program's own; 125 when the machine fails (a bad or busy state file),\n"
-         "130 when its window is closed.\n";
+         "\nExit status:\n"
+         "  the program's own; 125 when the machine fails (a bad or busy state file), 130 when its\n"
+         "  window is closed.\n";
 }
 
 }  // namespace frontend

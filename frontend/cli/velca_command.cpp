@@ -86,6 +86,13 @@ void add_help_command(CLI::App& app) {
   });
 }
 
+void name_commands_group(CLI::App& parent) {
+  for (CLI::App* command : parent.get_subcommands([](CLI::App*) { return true; })) {
+    command->group("Commands");
+    name_commands_group(*command);
+  }
+}
+
 int usage_error(const std::string& message, const std::string& path) {
   std::fflush(stdout);
   std::fprintf(stderr, "velca: %s\nTry '%s --help' for more information.\n", message.c_str(), path.c_str());
@@ -98,6 +105,7 @@ int velca_command(int argc, char** argv) {
   CLI::App app{"Velca: a PC-9801 with MS-DOS for the screen-dissolve programs wipemake and wipeplay", "velca"};
   app.formatter(std::make_shared<HelpFormat>());
   app.set_version_flag("--version", std::string("velca ") + velca_version(), "Print the version and exit");
+  app.set_help_all_flag("--help-all", "Print the help of every command and exit");
   app.require_subcommand(0, 1);
   int status = 0;
   add_run_command(app, status);
@@ -109,7 +117,7 @@ int velca_command(int argc, char** argv) {
   add_show_command(app, status);
   add_pattern_command(app, status);
   add_help_command(app);
-  for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) command->group("Commands");
+  name_commands_group(app);
   app.footer("'velca COMMAND --help' (or 'velca help COMMAND') shows a command's options.\n"
              "wipeplay and wipemake run the programs on your default machine: 'wipeplay --help'.");
 
