@@ -1,4 +1,4 @@
-// Any text as a mouse script: refused with a MouseScriptError naming the line,
+// Any text as a mouse script: refused with a bad-input Failure naming the line,
 // or parsed into steps that each answer at least one read with the left and
 // right buttons alone, at coordinates a 16-bit driver can hold.
 #include <cstddef>
@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/failure.hpp"
 #include "fuzz_check.hpp"
 #include "headless/mouse_script.hpp"
 
@@ -14,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<frontend::MouseScriptStep> steps;
   try {
     steps = frontend::parse_mouse_script(text, "script");
-  } catch (const frontend::MouseScriptError& error) {
+  } catch (const frontend::Failure& error) {
+    FUZZ_CHECK(error.kind() == frontend::FailureKind::bad_input);
     FUZZ_CHECK(std::string_view(error.what()).substr(0, 7) == "script:");
     return 0;
   }

@@ -1,4 +1,4 @@
-// Any bytes as a picture file: refused with a PictureError, or decoded to a
+// Any bytes as a picture file: refused with a bad-input Failure, or decoded to a
 // picture within the size limits whose pixels fill its buffer exactly; and a
 // decoded picture fits onto the screen in the mode that the input's length
 // picks.
@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "files/failure.hpp"
 #include "fuzz_check.hpp"
 #include "fuzz_scratch_file.hpp"
 #include "media/picture_image.hpp"
@@ -17,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   frontend::RgbImage picture;
   try {
     picture = frontend::decode_picture(path);
-  } catch (const frontend::PictureError&) {
+  } catch (const frontend::Failure& error) {
+    FUZZ_CHECK(error.kind() == frontend::FailureKind::bad_input);
     return 0;
   }
   FUZZ_CHECK(picture.width >= 1 && picture.width <= frontend::kMaxPictureSide);

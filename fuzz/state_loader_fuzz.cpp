@@ -1,4 +1,4 @@
-// Any bytes as a machine state: refused with a StateError, or loaded; and a
+// Any bytes as a machine state: refused with a machine Failure, or loaded; and a
 // state that loads is written back byte for byte as it was read. The first
 // byte chooses how the rest is used: as the whole file, or as the end of the
 // contents of a booted machine, framed with a correct header and checksum so
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "files/failure.hpp"
 #include "fuzz_check.hpp"
 #include "fuzz_machine.hpp"
 #include "state/state_codec.hpp"
@@ -44,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<pc98::MachineState> state;
   try {
     state = frontend::decode_state(file);
-  } catch (const frontend::StateError&) {
+  } catch (const frontend::Failure& error) {
+    FUZZ_CHECK(error.kind() == frontend::FailureKind::machine);
     return 0;
   }
   FUZZ_CHECK(state != nullptr);

@@ -19,7 +19,6 @@ inline constexpr int kPackedBytesShown = kScreenWidth * kScreenHeight;  // 256,0
 inline constexpr int kPackedBankBytes = 0x8000;
 inline constexpr int kPackedBankCount = 8;
 inline constexpr int kTextPlaneBytes = 0x2000;            // codes at A000h, attributes at A200h
-inline constexpr uint8_t kTextAttributeNormal = 0xE1;     // visible white
 
 struct Rgb {
   uint8_t red = 0, green = 0, blue = 0;

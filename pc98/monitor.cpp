@@ -5,23 +5,13 @@
 #include <string_view>
 
 #include "raster.hpp"
+#include "text_cell.hpp"
 
 namespace pc98 {
 namespace {
 
-// Text attribute bits (attribute plane at A200h).
-constexpr uint8_t kAttributeVisible = 0x01;
-constexpr uint8_t kAttributeBlink = 0x02;
-constexpr uint8_t kAttributeReverse = 0x04;
-constexpr uint8_t kAttributeUnderline = 0x08;
-constexpr uint8_t kAttributeBlue = 0x20;
-constexpr uint8_t kAttributeRed = 0x40;
-constexpr uint8_t kAttributeGreen = 0x80;
-
-constexpr uint8_t kRightHalfBit = 0x80;   // high byte of the right cell of a two-byte character
 constexpr int kBlinkFramesLog2 = 5;       // blinking characters toggle every 32 frames
 constexpr int kCellWidth = 8, kCellHeight = 16;
-constexpr int kFunctionKeyRow = kTextRows - 1;
 constexpr uint8_t kPointerColour = 7;
 
 constexpr uint8_t level_to_8bit(uint8_t level) { return static_cast<uint8_t>(17 * (level & 0x0F)); }
@@ -61,11 +51,13 @@ Rgb attribute_colour(uint8_t attribute) {
 }
 
 // The 8 x 16 pixels that one text cell shows of its character.
-NarrowGlyph cell_glyph(const TextFont& font, uint8_t low, uint8_t high) {
-  if (high == 0) return font.narrow_present[low] ? font.narrow[low] : placeholder_narrow();
-  const int index = TextFont::wide_index(static_cast<uint8_t>(low + 0x20), high & 0x7F);
+NarrowGlyph cell_glyph(const TextFont& font, TextCell cell) {
+  const CellKind kind = cell_kind(cell);
+  if (kind == CellKind::single_byte) return font.narrow_present[cell.low] ? font.narrow[cell.low] : placeholder_narrow();
+  const JisCode jis = cell_jis(cell);
+  const int index = TextFont::wide_index(jis.first, jis.second);
   const WideGlyph wide = index >= 0 && font.wide_present[index] ? font.wide[index] : placeholder_wide();
-  const int shift = high & kRightHalfBit ? 0 : 8;
+  const int shift = kind == CellKind::right_half ? 0 : 8;
   NarrowGlyph half;
   for (int y = 0; y < kGlyphRows; ++y) half[y] = static_cast<uint8_t>(wide[y] >> shift);
   return half;
@@ -80,39 +72,21 @@ void draw_cell(ScreenPixels out, int column, int row, const NarrowGlyph& rows, R
   }
 }
 
-void render_text(const MachineState& state, const TextFont& font, ScreenPixels out, int rows) {
+// Every row, the console's function-key line included: the console writes
+// it into text VRAM like any other text.
+void render_text(const MachineState& state, const TextFont& font, ScreenPixels out) {
   const bool blink_off = retraces_begun(state.clock.now_ns) >> kBlinkFramesLog2 & 1;
-  for (int row = 0; row < rows; ++row)
+  for (int row = 0; row < kTextRows; ++row)
     for (int column = 0; column < kTextColumns; ++column) {
-      const int offset = row * kTextColumns * 2 + column * 2;
-      const uint8_t attribute = state.text.attributes[offset];
+      const uint8_t attribute = state.text.attributes[text_cell_offset(column, row)];
       if (!(attribute & kAttributeVisible)) continue;
-      NarrowGlyph glyph = cell_glyph(font, state.text.codes[offset], state.text.codes[offset + 1]);
+      NarrowGlyph glyph = cell_glyph(font, read_text_cell(state.text, column, row));
       if ((attribute & kAttributeBlink) && blink_off) glyph.fill(0);
       if (attribute & kAttributeUnderline) glyph[kCellHeight - 1] = 0xFF;
       if (attribute & kAttributeReverse)
         for (uint8_t& line : glyph) line = static_cast<uint8_t>(~line);
       draw_cell(out, column, row, glyph, attribute_colour(attribute));
     }
-}
-
-// The bottom line of the console while it is shown: the ten function keys
-// with the labels MS-DOS gives them, in reverse video, in two groups of five.
-void render_function_keys(const TextFont& font, ScreenPixels out) {
-  constexpr std::array<std::string_view, 10> kLabels = {"C1", "CU", "CA", "S1", "SU", "VOID", "NWL", "INS", "REP", "^Z"};
-  constexpr int kKeyColumns = 6;
-  const Rgb white{255, 255, 255};
-  for (int key = 0; key < 10; ++key) {
-    const int first = (key < 5 ? 4 : 42) + 7 * (key % 5);
-    for (int i = 0; i < kKeyColumns; ++i) {
-      const int position = i - 1;
-      const uint8_t code = position >= 0 && position < static_cast<int>(kLabels[key].size())
-                               ? static_cast<uint8_t>(kLabels[key][position]) : ' ';
-      NarrowGlyph glyph = font.narrow_present[code] ? font.narrow[code] : NarrowGlyph{};
-      for (uint8_t& line : glyph) line = static_cast<uint8_t>(~line);
-      draw_cell(out, first + i, kFunctionKeyRow, glyph, white);
-    }
-  }
 }
 
 // Reverse video over the cursor's cell.
@@ -156,9 +130,7 @@ void render_screen(const MachineState& state, const TextFont& font, ScreenPixels
   else if (graphics.colour256) render_packed(graphics, out);
   else render_planar(graphics, out);
 
-  const bool function_keys = state.console.function_keys_shown;
-  render_text(state, font, out, function_keys ? kTextRows - 1 : kTextRows);
-  if (function_keys) render_function_keys(font, out);
+  render_text(state, font, out);
   if (state.console.cursor_shown) render_cursor(state.console, out);
   if (state.mouse.pointer_shown) render_pointer(state, out);
 }
@@ -169,7 +141,7 @@ bool same_picture(const MachineState& a, const MachineState& b) {
   };
   // The phase matters only while some visible character blinks.
   const auto blinking = [](const TextState& text) {
-    for (int offset = 0; offset < kTextColumns * kTextRows * 2; offset += 2)
+    for (int offset = 0; offset < kTextScreenBytes; offset += 2)
       if ((text.attributes[offset] & (kAttributeVisible | kAttributeBlink)) == (kAttributeVisible | kAttributeBlink))
         return true;
     return false;

@@ -21,17 +21,16 @@ int run_program_command(const char* program, int argc, char** argv) {
     std::printf("%s (velca) %s\n", program, velca_version());
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
-  RunOptions options;
   try {
+    RunOptions options;
     options.state_path = default_state_path();
-  } catch (const StateError& error) {
-    std::fprintf(stderr, "velca: %s\n", error.what());
-    return kExitMachineFailure;
+    options.program = program;
+    options.window = true;
+    options.arguments.assign(argv + 1, argv + argc);
+    return run_program(options);
+  } catch (...) {
+    return report_failure(current_failure());
   }
-  options.program = program;
-  options.window = true;
-  options.arguments.assign(argv + 1, argv + argc);
-  return run_program(options);
 }
 
 }  // namespace frontend

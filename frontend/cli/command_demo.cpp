@@ -11,6 +11,7 @@
 
 #include "cli/commands.hpp"
 #include "files/data_directory.hpp"
+#include "files/failure.hpp"
 #include "media/demo_picture.hpp"
 #include "demo/demo.hpp"
 #include "patterns/pattern_generators.hpp"
@@ -66,7 +67,8 @@ class WorkingFolder {
 
 int run_demo(const std::string& kind) {
   const std::filesystem::path pattern = data_directory() / "patterns" / (kind + ".wpt");
-  if (!std::filesystem::is_regular_file(pattern)) throw StateError(pattern.string() + ": the bundled pattern is missing");
+  if (!std::filesystem::is_regular_file(pattern))
+    throw Failure(FailureKind::machine, pattern.string(), "the bundled pattern is missing");
   const std::filesystem::path gif = std::filesystem::absolute(kDemoFile);
   TemporaryFolder folder("demo");
   std::filesystem::copy_file(pattern, folder.path() / (kind + ".wpt"));
@@ -100,14 +102,7 @@ void add_demo_command(CLI::App& app, int& status) {
   demo->add_option("--pattern", *kind, "Bundled pattern to dissolve with")->check(CLI::IsMember(kinds));
   demo->footer("It plays in a window when there is a display, and writes " + std::string(kDemoFile) +
                " into the current folder either way and prints its path.");
-  demo->callback([kind, &status] {
-    try {
-      status = run_demo(*kind);
-    } catch (const std::exception& error) {
-      std::fprintf(stderr, "velca: %s\n", error.what());
-      status = kExitMachineFailure;
-    }
-  });
+  demo->callback([kind, &status] { status = run_demo(*kind); });
 }
 
 }  // namespace frontend

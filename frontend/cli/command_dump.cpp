@@ -1,10 +1,11 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "cli/commands.hpp"
 #include "cli/dumps.hpp"
-#include "pc98/boot.hpp"
-#include "run/run.hpp"
+#include "files/failure.hpp"
 #include "text/shift_jis.hpp"
 #include "state/state_file.hpp"
 
@@ -26,21 +27,18 @@ void add_dump_command(CLI::App& app, int& status) {
       ->check(CLI::IsMember({"text", "palette", "registers", "planes", "packed", "textvram"}));
   dump->add_option("--page", settings->page, "Graphics page for planes")->check(CLI::Range(0, 1));
   dump->callback([settings, &status] {
-    try {
-      std::unique_ptr<pc98::MachineState> state = load_state(state_path_or_default(settings->state));
-      if (!state) state = pc98::boot_state(pc98::ColourMode::colour16);
-      const std::string& what = settings->what;
-      const std::string out = what == "text"        ? text_screen_utf8(state->text)
-                              : what == "palette"   ? dump_palette(*state)
-                              : what == "registers" ? dump_registers(*state)
-                              : what == "planes"    ? dump_planes(*state, settings->page)
-                              : what == "packed"    ? dump_packed(*state)
-                                                    : dump_text_vram(*state);
-      std::fwrite(out.data(), 1, out.size(), stdout);
-      status = std::fflush(stdout) == 0 ? 0 : 1;
-    } catch (const StateError& error) {
-      status = report_failure(error, kExitMachineFailure);
-    }
+    std::unique_ptr<pc98::MachineState> state = load_or_boot_state(state_path_or_default(settings->state));
+    const std::string& what = settings->what;
+    const std::string out = what == "text"        ? text_screen_utf8(state->text)
+                            : what == "palette"   ? dump_palette(*state)
+                            : what == "registers" ? dump_registers(*state)
+                            : what == "planes"    ? dump_planes(*state, settings->page)
+                            : what == "packed"    ? dump_packed(*state)
+                                                  : dump_text_vram(*state);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+      throw Failure(FailureKind::bad_input, "standard output", std::strerror(errno));
+    status = 0;
   });
 }
 

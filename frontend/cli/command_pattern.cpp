@@ -9,9 +9,7 @@
 #include "patterns/pattern_generators.hpp"
 #include "patterns/pattern_show.hpp"
 #include "patterns/pattern_store.hpp"
-#include "media/picture_image.hpp"
 #include "patterns/rule_image.hpp"
-#include "text/text_font_loader.hpp"
 
 namespace frontend {
 namespace {
@@ -21,23 +19,6 @@ constexpr const char* kPolarityHelp =
     "transition raises a threshold from black to white; renpy: white first, black last, as Ren'Py's "
     "ImageDissolve dissolves white pixels first (with its reverse=True, black first). "
     "Default: black first, grey level = step";
-
-// Runs a command's work, turning the failures of its input into a message and status 1.
-template <typename Work>
-void run_reporting_failures(int& status, Work work) {
-  try {
-    work();
-    status = 0;
-  } catch (const PatternInputError& error) {
-    status = report_failure(error, 1);
-  } catch (const PictureError& error) {
-    status = report_failure(error, 1);
-  } catch (const FontError& error) {
-    status = report_failure(error, 1);
-  } catch (const Failure& error) {
-    status = report_failure(error, exit_status(error.kind()));
-  }
-}
 
 RulePolarity polarity_of(const std::string& tool) {
   return tool.empty() ? RulePolarity::black_first : polarity_for_tool(tool);
@@ -49,7 +30,7 @@ std::pair<int, int> parse_size(const std::string& text) {
   if (cut == std::string::npos && (cut = text.find("\u00D7")) != std::string::npos) skip = 2;
   auto side = [&](const std::string& digits) {
     if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos)
-      throw PatternInputError("--size " + text + ": give it as WIDTHxHEIGHT, for example 640x400");
+      throw Failure(FailureKind::bad_input, "--size " + text + ": give it as WIDTHxHEIGHT, for example 640x400");
     return std::stoi(digits);
   };
   if (cut == std::string::npos) side("");
@@ -74,13 +55,13 @@ void add_new(CLI::App& pattern, int& status) {
       "--seed", settings->seed, "Seed of the random order (default " + std::to_string(kDefaultRandomSeed) + ")");
   command->add_flag("--reverse", settings->reverse, "Play it backwards: the last step first");
   command->callback([settings, seed, &status] {
-    run_reporting_failures(status, [&] {
-      if (seed->count() && settings->kind != "random") throw PatternInputError("--seed is only for the random kind");
-      ErasePattern made = *generate_pattern(settings->kind, settings->seed);
-      if (settings->reverse)
-        for (unsigned char& step : made.cell) step = static_cast<unsigned char>(255 - step);
-      save_pattern(settings->name, made);
-    });
+    if (seed->count() && settings->kind != "random")
+      throw Failure(FailureKind::bad_input, "--seed is only for the random kind");
+    ErasePattern made = *generate_pattern(settings->kind, settings->seed);
+    if (settings->reverse)
+      for (unsigned char& step : made.cell) step = static_cast<unsigned char>(255 - step);
+    save_pattern(settings->name, made);
+    status = 0;
   });
 }
 
@@ -94,13 +75,12 @@ void add_show(CLI::App& pattern, int& status) {
   command->add_option("NAME", settings->name, "Pattern name")->required();
   command->add_option("--png", settings->png, "Draw the tile magnified into this PNG file instead");
   command->callback([settings, &status] {
-    run_reporting_failures(status, [&] {
-      const ErasePattern shown = load_whole_pattern(settings->name);
-      if (settings->png)
-        write_pattern_picture(shown, *settings->png);
-      else
-        std::fputs(pattern_table(shown).c_str(), stdout);
-    });
+    const ErasePattern shown = load_whole_pattern(settings->name);
+    if (settings->png)
+      write_pattern_picture(shown, *settings->png);
+    else
+      std::fputs(pattern_table(shown).c_str(), stdout);
+    status = 0;
   });
 }
 
@@ -116,11 +96,10 @@ void add_export(CLI::App& pattern, int& status) {
   command->add_option("--size", settings->size, "Image size WIDTHxHEIGHT, the tile repeated")->capture_default_str();
   command->add_option("--for", settings->tool, kPolarityHelp)->check(CLI::IsMember({"mlt", "renpy"}));
   command->callback([settings, &status] {
-    run_reporting_failures(status, [&] {
-      const auto [width, height] = parse_size(settings->size);
-      const RulePolarity polarity = polarity_of(settings->tool);
-      write_rule_image(load_whole_pattern(settings->name), polarity, width, height, settings->out);
-    });
+    const auto [width, height] = parse_size(settings->size);
+    const RulePolarity polarity = polarity_of(settings->tool);
+    write_rule_image(load_whole_pattern(settings->name), polarity, width, height, settings->out);
+    status = 0;
   });
 }
 
@@ -137,8 +116,8 @@ void add_import(CLI::App& pattern, int& status) {
   command->add_option("--for", settings->tool, "The tool the image was made for. " + std::string(kPolarityHelp))
       ->check(CLI::IsMember({"mlt", "renpy"}));
   command->callback([settings, &status] {
-    run_reporting_failures(
-        status, [&] { save_pattern(settings->name, read_rule_image(settings->image, polarity_of(settings->tool))); });
+    save_pattern(settings->name, read_rule_image(settings->image, polarity_of(settings->tool)));
+    status = 0;
   });
 }
 

@@ -1,6 +1,5 @@
 // velca pattern preview: a pattern played by wipeplay over a picture on a
 // machine of its own, recorded as a GIF.
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -41,32 +40,21 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
   preview->callback([settings, &status] {
     const PictureMode mode = settings->mode == 256 ? PictureMode::colour256 : PictureMode::colour16;
     // Everything about the input is checked before anything is written.
-    IndexedPicture reduced;
-    try {
-      load_whole_pattern(settings->name);
-      const RgbImage picture = settings->picture ? fit_picture(decode_picture(*settings->picture), pc98::kScreenWidth,
-                                                               pc98::kScreenHeight, FitMode::fit)
-                                                 : demo_picture();
-      reduced = reduce_picture(picture, mode, true);
-    } catch (const std::runtime_error& error) {
-      std::fprintf(stderr, "velca: %s\n", error.what());
-      status = 1;
-      return;
-    }
-    try {
-      TemporaryFolder folder("preview");
-      std::unique_ptr<pc98::MachineState> state = pc98::boot_state(pc98::ColourMode::colour16);
-      show_picture(*state, reduced, mode, 0);
-      save_state(folder.path() / "machine.state", *state);
-      RunOptions options;
-      options.state_path = folder.path() / "machine.state";
-      options.record_path = settings->out;
-      options.program = "wipeplay";
-      options.arguments = {settings->name, std::to_string(settings->wait)};
-      status = run_program(options);
-    } catch (const StateError& error) {
-      status = report_failure(error, kExitMachineFailure);
-    }
+    load_whole_pattern(settings->name);
+    const RgbImage picture = settings->picture ? fit_picture(decode_picture(*settings->picture), pc98::kScreenWidth,
+                                                             pc98::kScreenHeight, FitMode::fit)
+                                               : demo_picture();
+    const IndexedPicture reduced = reduce_picture(picture, mode, true);
+    TemporaryFolder folder("preview");
+    std::unique_ptr<pc98::MachineState> state = pc98::boot_state(pc98::ColourMode::colour16);
+    show_picture(*state, reduced, mode, 0);
+    save_state(folder.path() / "machine.state", *state);
+    RunOptions options;
+    options.state_path = folder.path() / "machine.state";
+    options.record_path = settings->out;
+    options.program = "wipeplay";
+    options.arguments = {settings->name, std::to_string(settings->wait)};
+    status = run_program(options);
   });
 }
 

@@ -1,10 +1,7 @@
-#include <cstdio>
 #include <memory>
 
 #include "cli/commands.hpp"
-#include "pc98/boot.hpp"
 #include "media/picture_reduce.hpp"
-#include "run/run.hpp"
 #include "state/state_file.hpp"
 
 namespace frontend {
@@ -34,26 +31,15 @@ void add_picture_command(CLI::App& app, int& status) {
     const FitMode fit_mode = settings->fill ? FitMode::fill : settings->stretch ? FitMode::stretch : FitMode::fit;
     // Everything that can fail with the picture happens before the state is
     // touched, so that a bad file changes nothing.
-    IndexedPicture reduced;
-    try {
-      const RgbImage screen_picture =
-          fit_picture(decode_picture(settings->image), pc98::kScreenWidth, pc98::kScreenHeight, fit_mode);
-      reduced = reduce_picture(screen_picture, mode, !settings->no_dither);
-    } catch (const PictureError& error) {
-      status = report_failure(error, 1);
-      return;
-    }
-    try {
-      const std::filesystem::path path = state_path_or_default(settings->state);
-      StateLock lock(path);
-      std::unique_ptr<pc98::MachineState> state = load_state(path);
-      if (!state) state = pc98::boot_state(pc98::ColourMode::colour16);
-      show_picture(*state, reduced, mode, settings->page);
-      save_state(path, *state);
-      status = 0;
-    } catch (const StateError& error) {
-      status = report_failure(error, kExitMachineFailure);
-    }
+    const RgbImage screen_picture =
+        fit_picture(decode_picture(settings->image), pc98::kScreenWidth, pc98::kScreenHeight, fit_mode);
+    const IndexedPicture reduced = reduce_picture(screen_picture, mode, !settings->no_dither);
+    const std::filesystem::path path = state_path_or_default(settings->state);
+    StateLock lock(path);
+    std::unique_ptr<pc98::MachineState> state = load_or_boot_state(path);
+    show_picture(*state, reduced, mode, settings->page);
+    save_state(path, *state);
+    status = 0;
   });
 }
 

@@ -2,7 +2,6 @@
 
 #include "cli/commands.hpp"
 #include "pc98/boot.hpp"
-#include "run/run.hpp"
 #include "state/state_file.hpp"
 
 namespace frontend {
@@ -17,14 +16,11 @@ void add_reset_command(CLI::App& app, int& status) {
   add_state_option(*reset, settings->state);
   reset->add_option("--mode", settings->mode, "Graphics mode to boot into")->check(CLI::IsMember({16, 256}));
   reset->callback([settings, &status] {
-    try {
-      const std::filesystem::path path = state_path_or_default(settings->state);
-      StateLock lock(path);
-      save_state(path, *pc98::boot_state(settings->mode == 256 ? pc98::ColourMode::colour256 : pc98::ColourMode::colour16));
-      status = 0;
-    } catch (const StateError& error) {
-      status = report_failure(error, kExitMachineFailure);
-    }
+    const std::filesystem::path path = state_path_or_default(settings->state);
+    StateLock lock(path);
+    save_state(path,
+               *pc98::boot_state(settings->mode == 256 ? pc98::ColourMode::colour256 : pc98::ColourMode::colour16));
+    status = 0;
   });
 }
 

@@ -64,12 +64,7 @@ void add_run_command(CLI::App& app, int& status) {
     // Words before PROGRAM that look like options are options run does not have.
     if (rest.front().size() > 1 && rest.front()[0] == '-') throw CLI::ExtrasError({rest.front()});
     RunOptions options;
-    try {
-      options.state_path = state_path_or_default(settings->state);
-    } catch (const StateError& error) {
-      status = report_failure(error, kExitMachineFailure);
-      return;
-    }
+    options.state_path = state_path_or_default(settings->state);
     if (settings->real_time || settings->virtual_time) options.real_time = settings->real_time;
     options.window = !settings->headless;
     options.look = settings->look;

@@ -1,13 +1,8 @@
-#include <cstdio>
 #include <memory>
 
 #include "cli/commands.hpp"
-#include "pc98/boot.hpp"
-#include "media/picture_image.hpp"
-#include "run/run.hpp"
 #include "media/screenshot.hpp"
 #include "state/state_file.hpp"
-#include "text/text_font_loader.hpp"
 
 namespace frontend {
 
@@ -24,18 +19,9 @@ void add_screenshot_command(CLI::App& app, int& status) {
       ->check(CLI::Range(1, kMaxScreenshotScale));
   screenshot->add_option("OUT", settings->out, "PNG file to write")->required();
   screenshot->callback([settings, &status] {
-    try {
-      std::unique_ptr<pc98::MachineState> state = load_state(state_path_or_default(settings->state));
-      if (!state) state = pc98::boot_state(pc98::ColourMode::colour16);
-      write_screenshot(*state, settings->out, settings->scale);
-      status = 0;
-    } catch (const StateError& error) {
-      status = report_failure(error, kExitMachineFailure);
-    } catch (const PictureError& error) {
-      status = report_failure(error, 1);
-    } catch (const FontError& error) {
-      status = report_failure(error, 1);
-    }
+    std::unique_ptr<pc98::MachineState> state = load_or_boot_state(state_path_or_default(settings->state));
+    write_screenshot(*state, settings->out, settings->scale);
+    status = 0;
   });
 }
 

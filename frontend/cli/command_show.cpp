@@ -1,11 +1,7 @@
 // velca show: the machine's screen in a window, as it stands, until closed.
-#include <cstdio>
-
 #include "cli/commands.hpp"
-#include "pc98/boot.hpp"
-#include "run/run.hpp"
+#include "files/failure.hpp"
 #include "state/state_file.hpp"
-#include "text/text_font_loader.hpp"
 #include "window/window.hpp"
 
 namespace frontend {
@@ -20,26 +16,19 @@ void add_show_command(CLI::App& app, int& status) {
   add_state_option(*show, settings->state);
   add_window_options(*show, settings->look);
   show->callback([settings, &status] {
-    try {
-      if (!display_in_environment()) throw StateError("no display to open a window on (DISPLAY or WAYLAND_DISPLAY)");
-      const std::filesystem::path path = state_path_or_default(settings->state);
-      // A state file is only ever replaced whole, so it reads safely while a program runs on it.
-      std::unique_ptr<pc98::MachineState> state = load_state(path);
-      if (!state) state = pc98::boot_state(pc98::ColourMode::colour16);
-      const std::unique_ptr<WindowedHost> window = make_window_host({.headless = {}, .real_time = true, .window_mouse = false, .look = settings->look,
-                         .title = path.filename().string() + " - Velca"});
-      if (!window->open()) {
-        std::fprintf(stderr, "velca: %s\n", window->open_error().c_str());
-        status = kExitMachineFailure;
-        return;
-      }
-      window->hold(*state);
-      status = 0;
-    } catch (const StateError& error) {
-      status = report_failure(error, kExitMachineFailure);
-    } catch (const FontError& error) {
-      status = report_failure(error, kExitMachineFailure);
-    }
+    if (!display_in_environment())
+      throw Failure(FailureKind::machine, "no display to open a window on (DISPLAY or WAYLAND_DISPLAY)");
+    const std::filesystem::path path = state_path_or_default(settings->state);
+    // A state file is only ever replaced whole, so it reads safely while a program runs on it.
+    std::unique_ptr<pc98::MachineState> state = load_or_boot_state(path);
+    const std::unique_ptr<WindowedHost> window = make_window_host({.headless = {},
+                                                                   .real_time = true,
+                                                                   .window_mouse = false,
+                                                                   .look = settings->look,
+                                                                   .title = path.filename().string() + " - Velca"});
+    if (!window->open()) throw Failure(FailureKind::machine, window->open_error());
+    window->hold(*state);
+    status = 0;
   });
 }
 

@@ -1,7 +1,5 @@
 #include "cli/commands.hpp"
 
-#include <cstdio>
-
 #include "state/state_file.hpp"
 
 namespace frontend {
@@ -25,11 +23,6 @@ void add_window_options(CLI::App& command, WindowLook& look) {
           "square: pixels as they are (default); 4:3: the PC-98 monitor's picture")
       ->option_text("square|4:3")
       ->check(CLI::IsMember({"square", "4:3"}));
-}
-
-int report_failure(const std::exception& error, int status) {
-  std::fprintf(stderr, "velca: %s\n", error.what());
-  return status;
 }
 
 }  // namespace frontend

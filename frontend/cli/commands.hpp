@@ -1,8 +1,7 @@
 // The subcommands of `velca`; each registers itself on the application and
-// stores its exit status in `status` when it runs.
+// stores its exit status in `status` when it runs, or throws Failure.
 #pragma once
 #include <CLI/CLI.hpp>
-#include <exception>
 #include <filesystem>
 #include <optional>
 
@@ -26,8 +25,5 @@ std::filesystem::path state_path_or_default(const std::optional<std::filesystem:
 
 // --scale N and --aspect square|4:3, for the commands that open a window.
 void add_window_options(CLI::App& command, WindowLook& look);
-
-// Prints "velca: " and what went wrong on standard error; returns status.
-int report_failure(const std::exception& error, int status);
 
 }  // namespace frontend

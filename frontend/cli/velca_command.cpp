@@ -93,14 +93,13 @@ void name_commands_group(CLI::App& parent) {
   }
 }
 
-int usage_error(const std::string& message, const std::string& path) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "velca: %s\nTry '%s --help' for more information.\n", message.c_str(), path.c_str());
-  return exit_status(FailureKind::usage);
-}
+// One line, as every failure; the command's --help says the rest.
+int usage_error(const std::string& message) { return report_failure(Failure(FailureKind::usage, message)); }
 
 }  // namespace
 
+// The one place where a failure of any subcommand is reported: the
+// subcommands run inside the parse, as its callbacks, and throw.
 int velca_command(int argc, char** argv) {
   CLI::App app{"Velca: a PC-9801 with MS-DOS for the screen-dissolve programs wipemake and wipeplay", "velca"};
   app.formatter(std::make_shared<HelpFormat>());
@@ -124,7 +123,7 @@ int velca_command(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
   std::string path;
   if (const std::optional<std::string> unknown = unknown_command(app, words, path))
-    return usage_error("'" + *unknown + "' is not a command of " + path, path);
+    return usage_error("'" + *unknown + "' is not a command of " + path + " (" + path + " --help lists them)");
   drop_end_of_run_options(app, words);
   std::vector<std::string> reversed(words.rbegin(), words.rend());  // CLI11 takes its words last first
   try {
@@ -134,9 +133,9 @@ int velca_command(int argc, char** argv) {
   } catch (const CLI::ExtrasError& error) {
     const std::string what = error.what();  // "The following argument(s) was not expected: WORDS"
     const std::string words = what.substr(what.find(": ") + 2);
-    return usage_error("'" + words + "' is not an option or argument of " + command_path(app), command_path(app));
+    return usage_error("'" + words + "' is not an option or argument of " + command_path(app));
   } catch (const CLI::ParseError& error) {
-    return usage_error(error.what(), command_path(app));
+    return usage_error(error.what());
   } catch (const Failure& failure) {
     std::fflush(stdout);
     std::fprintf(stderr, "velca: %s\n", failure.what());

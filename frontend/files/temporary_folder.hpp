@@ -6,7 +6,7 @@
 namespace frontend {
 
 // A fresh folder under the system's temporary directory, removed with
-// everything in it at the end. Throws StateError when it cannot be made.
+// everything in it at the end. Throws Failure (machine) when it cannot be made.
 class TemporaryFolder {
  public:
   explicit TemporaryFolder(const std::string& tag);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "pc98/console.hpp"
 #include "text/shift_jis.hpp"
 
 namespace frontend {
@@ -20,12 +19,11 @@ void ConsoleMirror::write(std::span<const uint8_t> bytes) {
 }
 
 void ConsoleMirror::write_terminal(uint8_t byte) {
-  if (!sequence_.empty()) {
-    sequence_.push_back(static_cast<char>(byte));
-    const bool final_byte = sequence_.size() > 2 && byte >= 0x40 && byte <= 0x7E;
-    if (sequence_.size() == 2 && byte != '[') {
-      sequence_.clear();  // a two-byte escape: nothing a terminal should see
-    } else if (final_byte || sequence_.size() > 16) {
+  const pc98::ConsoleToken token = grammar_.read(byte);
+  switch (token.kind) {
+    case pc98::ConsoleToken::Kind::none:
+      return;
+    case pc98::ConsoleToken::Kind::sequence: {
       // "ESC [ > ..." are the PC-98's own switches. Of the standard ones only
       // those that draw pass (cursor position and moves, erasing, colours):
       // a query or a mode switch, which a name written to the console could
@@ -33,28 +31,24 @@ void ConsoleMirror::write_terminal(uint8_t byte) {
       // control or non-ASCII byte among its parameters a sequence would
       // reach the terminal cut short or garbled.
       const auto parameter = [](char c) { return c >= 0x20 && c <= 0x3F; };
-      const bool whole = std::all_of(sequence_.begin() + 2, sequence_.end() - 1, parameter);
-      const bool draws = std::string_view("ABCDHJKfm").find(sequence_.back()) != std::string_view::npos;
-      if (final_byte && whole && draws && sequence_[2] != '>') std::fputs(sequence_.c_str(), out_);
-      sequence_.clear();
+      const bool whole = std::all_of(token.parameters.begin(), token.parameters.end(), parameter);
+      const bool draws = std::string_view("ABCDHJKfm").find(token.final_byte) != std::string_view::npos;
+      const bool own_switch = !token.parameters.empty() && token.parameters.front() == '>';
+      if (whole && draws && !own_switch)
+        std::fprintf(out_, "\x1B[%.*s%c", static_cast<int>(token.parameters.size()), token.parameters.data(),
+                     token.final_byte);
+      return;
     }
-    return;
-  }
-  if (lead_byte_ >= 0) {
-    const char pair[2] = {static_cast<char>(lead_byte_), static_cast<char>(byte)};
-    lead_byte_ = -1;
-    std::fputs(shift_jis_to_utf8(std::string_view(pair, 2)).c_str(), out_);
-    return;
-  }
-  if (byte == 0x1B) {
-    sequence_.assign(1, '\x1B');
-  } else if (pc98::is_shift_jis_lead(byte)) {
-    lead_byte_ = byte;
-  } else if (byte == '\r') {
-    // The terminal's own line discipline ends lines.
-  } else {
-    const char single = static_cast<char>(byte);
-    std::fputs(shift_jis_to_utf8(std::string_view(&single, 1)).c_str(), out_);
+    case pc98::ConsoleToken::Kind::two_byte_character: {
+      const char pair[2] = {static_cast<char>(token.lead), static_cast<char>(token.byte)};
+      std::fputs(shift_jis_to_utf8(std::string_view(pair, 2)).c_str(), out_);
+      return;
+    }
+    case pc98::ConsoleToken::Kind::character:
+      if (token.byte == '\r') return;  // the terminal's own line discipline ends lines
+      const char single = static_cast<char>(token.byte);
+      std::fputs(shift_jis_to_utf8(std::string_view(&single, 1)).c_str(), out_);
+      return;
   }
 }
 

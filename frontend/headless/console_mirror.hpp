@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <span>
-#include <string>
+
+#include "pc98/console_grammar.hpp"
 
 namespace frontend {
 
@@ -23,8 +24,7 @@ class ConsoleMirror {
   std::FILE* out_;
   bool terminal_;
   bool enabled_ = true;
-  int lead_byte_ = -1;
-  std::string sequence_;  // an escape sequence being read, from ESC on
+  pc98::ConsoleGrammar grammar_;  // the console's own reading of the bytes
 };
 
 }  // namespace frontend

@@ -1,14 +1,17 @@
 #include "headless/mouse_script.hpp"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
 
+#include "files/failure.hpp"
+#include "files/whole_file.hpp"
 #include "pc98/machine.hpp"
 #include "pc98/machine_state.hpp"
 
 namespace frontend {
 namespace {
+
+// A session of clicks takes a few kilobytes; a script is never more than this.
+constexpr WholeFileRead kScriptRead{.max_bytes = 16 << 20, .kind = FailureKind::bad_input, .what = "the mouse script"};
 
 constexpr uint16_t kLeftButton = 0x01;
 constexpr uint16_t kRightButton = 0x02;
@@ -31,7 +34,7 @@ class LineParser {
  public:
   LineParser(const std::string& source_name, int line_number) : where_(source_name + ":" + std::to_string(line_number) + ": ") {}
 
-  [[noreturn]] void fail(const std::string& message) const { throw MouseScriptError(where_ + message); }
+  [[noreturn]] void fail(const std::string& message) const { throw Failure(FailureKind::bad_input, where_ + message); }
 
   int coordinate(std::string_view word) const {
     int value = 0;
@@ -106,16 +109,13 @@ std::vector<MouseScriptStep> parse_mouse_script(std::string_view text, const std
 }
 
 std::vector<MouseScriptStep> load_mouse_script(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw MouseScriptError(path.string() + ": cannot read the mouse script");
-  std::ostringstream text;
-  text << file.rdbuf();
-  return parse_mouse_script(text.str(), path.string());
+  return parse_mouse_script(read_whole_file(path, kScriptRead), path.string());
 }
 
 pc98::MouseReading MouseScriptPlayer::next_read() {
   if (step_ == steps_.size())
-    throw pc98::MachineStop(kExitMouseScriptEnded, "mouse script ended while the program was still reading the mouse");
+    throw pc98::MachineStop(exit_status(FailureKind::script_ended),
+                            "mouse script ended while the program was still reading the mouse");
   const MouseScriptStep& step = steps_[step_];
   if (++reads_taken_ == step.reads) {
     ++step_;

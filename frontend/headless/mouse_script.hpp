@@ -9,7 +9,6 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,14 +16,6 @@
 #include "pc98/host.hpp"
 
 namespace frontend {
-
-inline constexpr int kExitMouseScriptEnded = 124;
-
-// A line that is not a command; the message names the file and the line.
-class MouseScriptError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // One stretch of the script: the reading that the next `reads` reads return.
 struct MouseScriptStep {
@@ -37,7 +28,7 @@ std::vector<MouseScriptStep> parse_mouse_script(std::string_view text, const std
 std::vector<MouseScriptStep> load_mouse_script(const std::filesystem::path& path);
 
 // Hands out the script's reads in order. A read after the last one ends the
-// run (pc98::MachineStop with status 124).
+// run (pc98::MachineStop with the status of FailureKind::script_ended).
 class MouseScriptPlayer {
  public:
   explicit MouseScriptPlayer(std::vector<MouseScriptStep> steps) : steps_(std::move(steps)) {}

@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "files/failure.hpp"
 #include "pc98/monitor.hpp"
 #include "pc98/raster.hpp"
 #include "media/picture_image.hpp"
@@ -92,12 +95,15 @@ GifRecorder::GifRecorder(const std::filesystem::path& path, const pc98::MachineS
       scratch_(pc98::kScreenPixels) {
   render(start, pending_);
   const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (descriptor < 0) throw PictureError(path.string() + ": cannot write the recording");
+  if (descriptor < 0)
+    throw Failure(FailureKind::bad_input, path.string(),
+                  std::string("cannot write the recording: ") + std::strerror(errno));
   int error = 0;
   gif_ = EGifOpenFileHandle(descriptor, &error);  // closes the descriptor with the file
   if (!gif_) {
     ::close(descriptor);
-    throw PictureError(path.string() + ": cannot write the recording (" + GifErrorString(error) + ")");
+    throw Failure(FailureKind::bad_input,
+                  path.string() + ": cannot write the recording (" + GifErrorString(error) + ")");
   }
   EGifSetGifVersion(gif_, true);
   if (EGifPutScreenDesc(gif_, pc98::kScreenWidth, pc98::kScreenHeight, 8, 0, nullptr) == GIF_ERROR) fail(gif_->Error);
@@ -158,7 +164,9 @@ void GifRecorder::finish(const pc98::MachineState& end) {
   int error = 0;
   const int closed = EGifCloseFile(gif_, &error);
   gif_ = nullptr;
-  if (closed == GIF_ERROR) throw PictureError(path_.string() + ": cannot write the recording (" + GifErrorString(error) + ")");
+  if (closed == GIF_ERROR)
+    throw Failure(FailureKind::bad_input,
+                  path_.string() + ": cannot write the recording (" + GifErrorString(error) + ")");
 }
 
 void GifRecorder::write(const HeldFrame& frame) {
@@ -217,7 +225,8 @@ void GifRecorder::write_loop_extension() {
 }
 
 void GifRecorder::fail(int error) {
-  throw PictureError(path_.string() + ": cannot write the recording (" + GifErrorString(error) + ")");
+  throw Failure(FailureKind::bad_input,
+                path_.string() + ": cannot write the recording (" + GifErrorString(error) + ")");
 }
 
 }  // namespace frontend

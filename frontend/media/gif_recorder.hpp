@@ -25,7 +25,7 @@ struct GifRecorderOptions {
 class GifRecorder {
  public:
   // Opens the file; `start` is the machine as the run begins (the first
-  // frame). Throws PictureError when the file cannot be written.
+  // frame). Throws Failure (bad input) when the file cannot be written.
   GifRecorder(const std::filesystem::path& path, const pc98::MachineState& start, const GifRecorderOptions& options);
   ~GifRecorder();
   GifRecorder(const GifRecorder&) = delete;
@@ -35,10 +35,8 @@ class GifRecorder {
   void frame(const pc98::MachineState& state, pc98::FrameReason reason);
 
   // The run has ended with the machine as `end`: the last frame lasts until
-  // then, and the file is completed. Throws PictureError on a write failure.
+  // then, and the file is completed. Throws Failure (bad input) on a write failure.
   void finish(const pc98::MachineState& end);
-
-  int frames_written() const { return frames_written_; }
 
  private:
   using Image = std::vector<pc98::Rgb>;

@@ -10,6 +10,8 @@
 
 #include "media/picture_image.hpp"
 
+#include "files/failure.hpp"
+
 namespace frontend {
 namespace {
 
@@ -20,21 +22,22 @@ struct FileCloser {
 void check_size(const std::filesystem::path& path, long width, long height) {
   if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide ||
       width * height > kMaxPicturePixels)
-    throw PictureError(path.string() + ": the picture is " + std::to_string(width) + " x " + std::to_string(height) +
-                       " pixels, too large to load");
+    throw Failure(FailureKind::bad_input, path.string() + ": the picture is " + std::to_string(width) + " x " +
+                                              std::to_string(height) + " pixels, too large to load");
 }
 
 RgbImage decode_png(const std::filesystem::path& path) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, path.c_str()))
-    throw PictureError(path.string() + ": not a readable PNG picture (" + image.message + ")");
+    throw Failure(FailureKind::bad_input, path.string() + ": not a readable PNG picture (" + image.message + ")");
   std::unique_ptr<png_image, void (*)(png_image*)> guard(&image, png_image_free);
   check_size(path, image.width, image.height);
   image.format = PNG_FORMAT_RGBA;
   std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr))
-    throw PictureError(path.string() + ": the PNG picture is damaged or cut short (" + image.message + ")");
+    throw Failure(FailureKind::bad_input,
+                  path.string() + ": the PNG picture is damaged or cut short (" + image.message + ")");
   RgbImage picture{static_cast<int>(image.width), static_cast<int>(image.height), {}};
   picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
   for (size_t pixel = 0; pixel < rgba.size() / 4; ++pixel) {
@@ -73,7 +76,8 @@ RgbImage decode_jpeg(const std::filesystem::path& path, std::FILE* file) {
   // Nothing with a destructor may be created between setjmp and a longjmp.
   if (setjmp(errors.escape)) {
     jpeg_destroy_decompress(&info);
-    throw PictureError(path.string() + ": the JPEG picture is damaged or cut short (" + errors.message + ")");
+    throw Failure(FailureKind::bad_input,
+                  path.string() + ": the JPEG picture is damaged or cut short (" + errors.message + ")");
   }
   jpeg_create_decompress(&info);
   jpeg_stdio_src(&info, file);
@@ -84,7 +88,7 @@ RgbImage decode_jpeg(const std::filesystem::path& path, std::FILE* file) {
   if (cmyk || too_large) {
     const long width = info.image_width, height = info.image_height;
     jpeg_destroy_decompress(&info);
-    if (cmyk) throw PictureError(path.string() + ": CMYK JPEG pictures are not supported");
+    if (cmyk) throw Failure(FailureKind::bad_input, path.string() + ": CMYK JPEG pictures are not supported");
     check_size(path, width, height);
   }
   info.out_color_space = JCS_RGB;
@@ -105,7 +109,7 @@ RgbImage decode_jpeg(const std::filesystem::path& path, std::FILE* file) {
 
 RgbImage decode_picture(const std::filesystem::path& path) {
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) throw PictureError(path.string() + ": cannot open the file");
+  if (!file) throw Failure(FailureKind::bad_input, path.string() + ": cannot open the file");
   uint8_t signature[8] = {};
   const size_t got = std::fread(signature, 1, sizeof signature, file.get());
   if (got == sizeof signature && png_sig_cmp(signature, 0, sizeof signature) == 0) {
@@ -116,7 +120,7 @@ RgbImage decode_picture(const std::filesystem::path& path) {
     std::rewind(file.get());
     return decode_jpeg(path, file.get());
   }
-  throw PictureError(path.string() + ": not a PNG or JPEG picture");
+  throw Failure(FailureKind::bad_input, path.string() + ": not a PNG or JPEG picture");
 }
 
 }  // namespace frontend

@@ -3,15 +3,9 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
-#include <stdexcept>
 #include <vector>
 
 namespace frontend {
-
-class PictureError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 struct RgbImage {
   int width = 0, height = 0;
@@ -23,7 +17,8 @@ inline constexpr int kMaxPictureSide = 20000;
 inline constexpr long kMaxPicturePixels = 40'000'000;
 
 // Decodes a PNG or JPEG file (told apart by its first bytes). A missing,
-// unreadable, truncated, absurdly large or unknown file throws PictureError.
+// unreadable, truncated, absurdly large or unknown file throws Failure
+// (bad input).
 RgbImage decode_picture(const std::filesystem::path& path);
 
 enum class FitMode {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "files/failure.hpp"
 #include "pc98/boot.hpp"
 
 namespace frontend {
@@ -63,7 +64,7 @@ void quantise(const RgbImage& picture, PictureMode mode, bool dither, IndexedPic
     rgba[pixel * 4 + 3] = 255;
   }
   std::unique_ptr<liq_attr, AttrFree> attr(liq_attr_create());
-  if (!attr) throw PictureError("out of memory while reducing the colours");
+  if (!attr) throw Failure(FailureKind::bad_input, "out of memory while reducing the colours");
   liq_set_max_colors(attr.get(), palette_size(mode));
   // Quicker than the default: a tenth of the time for 16 colours, a quarter
   // for 256, with no difference to see at these sizes.
@@ -72,15 +73,15 @@ void quantise(const RgbImage& picture, PictureMode mode, bool dither, IndexedPic
   std::unique_ptr<liq_image, ImageFree> image(
       liq_image_create_rgba(attr.get(), rgba.data(), picture.width, picture.height, 0));
   if (!image || liq_image_add_fixed_color(image.get(), liq_color{0, 0, 0, 255}) != LIQ_OK)
-    throw PictureError("cannot reduce the colours of the picture");
+    throw Failure(FailureKind::bad_input, "cannot reduce the colours of the picture");
   liq_result* raw_result = nullptr;
   if (liq_image_quantize(image.get(), attr.get(), &raw_result) != LIQ_OK)
-    throw PictureError("cannot reduce the colours of the picture");
+    throw Failure(FailureKind::bad_input, "cannot reduce the colours of the picture");
   std::unique_ptr<liq_result, ResultFree> result(raw_result);
   liq_set_dithering_level(result.get(), dither ? 1.0f : 0.0f);
   out.colours.resize(pixels);
   if (liq_write_remapped_image(result.get(), image.get(), out.colours.data(), pixels) != LIQ_OK)
-    throw PictureError("cannot reduce the colours of the picture");
+    throw Failure(FailureKind::bad_input, "cannot reduce the colours of the picture");
 
   // The fixed black may stand anywhere in the palette: swap it to entry 0.
   const liq_palette* palette = liq_get_palette(result.get());
@@ -91,7 +92,7 @@ void quantise(const RgbImage& picture, PictureMode mode, bool dither, IndexedPic
     out.palette[i] = to_palette_levels(colour.r, colour.g, colour.b, mode);
     if (black < 0 && out.palette[i] == pc98::Rgb{}) black = int(i);
   }
-  if (black < 0) throw PictureError("cannot reduce the colours of the picture: no black entry");
+  if (black < 0) throw Failure(FailureKind::bad_input, "cannot reduce the colours of the picture: no black entry");
   std::swap(out.palette[0], out.palette[black]);
   for (uint8_t& colour : out.colours) {
     if (colour == black) colour = 0;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "files/failure.hpp"
 #include "media/picture_image.hpp"
 
 namespace frontend {
@@ -17,7 +18,7 @@ void write_with_format(const std::filesystem::path& path, const uint8_t* pixels,
   image.height = static_cast<png_uint_32>(height);
   image.format = format;
   if (!png_image_write_to_file(&image, path.c_str(), 0, pixels, 0, nullptr))
-    throw PictureError(path.string() + ": cannot write the PNG file (" + image.message + ")");
+    throw Failure(FailureKind::bad_input, path.string() + ": cannot write the PNG file (" + image.message + ")");
 }
 
 }  // namespace

@@ -9,8 +9,8 @@ namespace frontend {
 inline constexpr int kMaxScreenshotScale = 8;
 
 // Renders the state and writes it, each pixel enlarged to scale x scale.
-// Throws PictureError when the file cannot be written, FontError when the
-// text fonts are missing.
+// Throws Failure: bad input when the file cannot be written, machine when
+// the text fonts are missing.
 void write_screenshot(const pc98::MachineState& state, const std::filesystem::path& path, int scale = 1);
 
 }  // namespace frontend

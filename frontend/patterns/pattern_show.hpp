@@ -14,7 +14,7 @@ std::string pattern_table(const ErasePattern& pattern);
 
 // A picture of the tile, each cell a square shaded from black (step 0) to
 // white (step 255) with its step written in. The file is replaced only once
-// completely written; throws PictureError or FontError.
+// completely written; throws Failure.
 void write_pattern_picture(const ErasePattern& pattern, const std::filesystem::path& path);
 
 }  // namespace frontend

@@ -12,6 +12,7 @@
 #include <numeric>
 #include <vector>
 
+#include "files/failure.hpp"
 #include "patterns/pattern_store.hpp"
 #include "media/picture_image.hpp"
 #include "media/png_file.hpp"
@@ -37,20 +38,17 @@ std::vector<uint8_t> grey_levels(const ErasePattern& pattern, RulePolarity polar
   return grey;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // Binary PGM with maxval 65535: the 8-bit levels times 257, big-endian.
 void write_pgm(const std::filesystem::path& path, const std::vector<uint8_t>& grey, int width, int height) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) throw PictureError(path.string() + ": cannot be opened for writing");
+  if (!file) throw Failure(FailureKind::bad_input, path.string() + ": cannot be opened for writing");
   std::vector<uint8_t> bytes;
   bytes.reserve(grey.size() * 2);
   for (const uint8_t level : grey) bytes.insert(bytes.end(), {level, level});  // level * 257
   const bool written = std::fprintf(file, "P5\n%d %d\n65535\n", width, height) > 0 &&
                        std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
-  if (std::fclose(file) != 0 || !written) throw PictureError(path.string() + ": cannot write the PGM file");
+  if (std::fclose(file) != 0 || !written)
+    throw Failure(FailureKind::bad_input, path.string() + ": cannot write the PGM file");
 }
 
 // An image as one number a pixel that orders its grey levels.
@@ -75,21 +73,23 @@ GreyImage read_pgm(const std::filesystem::path& path, const std::string& bytes) 
     const size_t start = at;
     while (at < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[at])) && value <= 1'000'000)
       value = value * 10 + (bytes[at++] - '0');
-    if (at == start || value > 1'000'000) throw PictureError(path.string() + ": malformed PGM header");
+    if (at == start || value > 1'000'000)
+      throw Failure(FailureKind::bad_input, path.string() + ": malformed PGM header");
     return value;
   };
   GreyImage image;
   const long width = number(), height = number(), maxval = number();
   if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide ||
       width * height > kMaxPicturePixels)
-    throw PictureError(path.string() + ": PGM of " + std::to_string(width) + " x " + std::to_string(height) +
-                       " pixels is empty or too large");
-  if (maxval < 1 || maxval > 65535) throw PictureError(path.string() + ": PGM maximum value out of range");
+    throw Failure(FailureKind::bad_input, path.string() + ": PGM of " + std::to_string(width) + " x " +
+                                              std::to_string(height) + " pixels is empty or too large");
+  if (maxval < 1 || maxval > 65535)
+    throw Failure(FailureKind::bad_input, path.string() + ": PGM maximum value out of range");
   if (at >= bytes.size() || !std::isspace(static_cast<unsigned char>(bytes[at])))
-    throw PictureError(path.string() + ": malformed PGM header");
+    throw Failure(FailureKind::bad_input, path.string() + ": malformed PGM header");
   ++at;
   const size_t sample = maxval < 256 ? 1 : 2, count = size_t(width) * height;
-  if (bytes.size() - at < count * sample) throw PictureError(path.string() + ": truncated PGM data");
+  if (bytes.size() - at < count * sample) throw Failure(FailureKind::bad_input, path.string() + ": truncated PGM data");
   image.width = int(width), image.height = int(height);
   image.level.resize(count);
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data() + at);
@@ -99,7 +99,7 @@ GreyImage read_pgm(const std::filesystem::path& path, const std::string& bytes) 
 
 GreyImage read_grey(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw PictureError(path.string() + ": cannot be opened");
+  if (!in) throw Failure(FailureKind::bad_input, path.string() + ": cannot be opened");
   std::string head(2, '\0');
   in.read(head.data(), 2);
   if (head == "P5") {
@@ -160,18 +160,18 @@ std::vector<int64_t> cell_levels(const GreyImage& image) {
 RulePolarity polarity_for_tool(const std::string& tool) {
   if (tool == "mlt") return RulePolarity::black_first;
   if (tool == "renpy") return RulePolarity::white_first;
-  throw PatternInputError("unknown tool '" + tool + "' (mlt or renpy)");
+  throw Failure(FailureKind::bad_input, "unknown tool '" + tool + "' (mlt or renpy)");
 }
 
 void write_rule_image(const ErasePattern& pattern, RulePolarity polarity, int width, int height,
                       const std::filesystem::path& path) {
   const std::string extension = lower_extension(path);
   if (extension != ".pgm" && extension != ".png")
-    throw PatternInputError(path.string() + ": the rule image's name must end in .png or .pgm");
+    throw Failure(FailureKind::bad_input, path.string() + ": the rule image's name must end in .png or .pgm");
   if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide ||
       long(width) * height > kMaxPicturePixels)
-    throw PatternInputError("a rule image of " + std::to_string(width) + " x " + std::to_string(height) +
-                            " pixels is empty or too large");
+    throw Failure(FailureKind::bad_input, "a rule image of " + std::to_string(width) + " x " + std::to_string(height) +
+                                              " pixels is empty or too large");
   const std::vector<uint8_t> grey = grey_levels(pattern, polarity, width, height);
   replace_file(path, [&](const std::filesystem::path& temporary) {
     if (extension == ".pgm")

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -11,14 +13,11 @@
 #include "headless/headless_host.hpp"
 #include "headless/mouse_script.hpp"
 #include "headless/run_progress.hpp"
-#include "pc98/boot.hpp"
 #include "pc98/machine.hpp"
 #include "pc98/platform.hpp"
-#include "media/picture_image.hpp"
 #include "run/programs.hpp"
 #include "media/screenshot.hpp"
 #include "state/state_file.hpp"
-#include "text/text_font_loader.hpp"
 #include "window/window.hpp"
 
 namespace frontend {
@@ -28,7 +27,11 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-int run_on_machine(pc98::Machine& machine, ProgramMain entry, const RunOptions& options) {
+// Runs the program to its end. A machine stop (the window closed, the mouse
+// script ran out) ends it at once; it comes back as the failure it stands
+// for, to be reported once the machine has been saved as it stood.
+int run_on_machine(pc98::Machine& machine, ProgramMain entry, const RunOptions& options,
+                   std::optional<Failure>& stopped) {
   std::vector<std::string> words = dos_argument_vector(options.program, options.arguments);
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -37,84 +40,80 @@ int run_on_machine(pc98::Machine& machine, ProgramMain entry, const RunOptions& 
   try {
     return entry(static_cast<int>(words.size()), argv.data()) & 0xFF;
   } catch (const pc98::MachineStop& stop) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "velca: %s\n", stop.what());
-    return stop.exit_status();
+    stopped.emplace(failure_kind_of_status(stop.exit_status()), stop.what());
+    return exit_status(stopped->kind());
   }
 }
 
-// What the program wrote comes first; then the failure, on standard error.
-int report_machine_failure(const std::exception& error) {
+int run_and_save(const RunOptions& options) {
+  const ProgramMain entry = options.entry ? options.entry : find_program(options.program);
+  if (!entry) {
+    std::string installed;
+    for (const std::string& name : program_names()) installed += (installed.empty() ? "" : ", ") + name;
+    throw Failure(FailureKind::no_program,
+                  "no program named '" + options.program + "' is installed on this machine (" + installed + ")");
+  }
+  std::optional<MouseScriptPlayer> mouse;
+  if (options.mouse_script) mouse.emplace(load_mouse_script(*options.mouse_script));
+  std::unique_ptr<std::FILE, FileCloser> trace;
+  if (options.trace_path) {
+    trace.reset(std::fopen(options.trace_path->c_str(), "w"));
+    if (!trace)
+      throw Failure(FailureKind::bad_input, options.trace_path->string(),
+                    std::string("cannot write the trace: ") + std::strerror(errno));
+  }
+  StateLock lock(options.state_path);
+  std::unique_ptr<pc98::MachineState> state = load_or_boot_state(options.state_path);
+
+  std::optional<GifRecorder> recorder;
+  if (options.record_path)
+    recorder.emplace(*options.record_path, *state,
+                     GifRecorderOptions{.plays = options.record_plays, .hold_cs = options.record_hold_cs});
+  RunProgress progress(::isatty(STDERR_FILENO) == 1 ? stderr : nullptr);
+  std::optional<HeadlessHost> headless;
+  std::unique_ptr<WindowedHost> window;
+  HeadlessOptions host_options{.real_time = options.real_time.value_or(false),
+                               .trace = trace.get(),
+                               .mouse = mouse ? &*mouse : nullptr,
+                               .on_frame = {}};
+  host_options.on_frame = [&](const pc98::MachineState& shown, pc98::FrameReason reason) {
+    if (recorder) recorder->frame(shown, reason);
+    if (!window || !window->is_open()) progress.frame(shown.clock.now_ns);  // an open window shows it all
+  };
+  if (options.window && display_in_environment())
+    window = make_window_host(WindowHostOptions{.headless = host_options,
+                                                .real_time = options.real_time.value_or(true),
+                                                .window_mouse = !options.no_mouse,
+                                                .look = options.look,
+                                                .title = options.program + " - Velca",
+                                                .capture_stem = options.program});
+  else
+    headless.emplace(host_options);
+  pc98::Machine machine(window ? static_cast<pc98::Host&>(*window) : *headless, *state);
+  state.reset();
+  std::optional<Failure> stopped;
+  const int status = run_on_machine(machine, entry, options, stopped);
+  progress.finish();
   std::fflush(stdout);
-  std::fprintf(stderr, "velca: %s\n", error.what());
-  return kExitMachineFailure;
+  if (window) window->run_ended(machine.state());
+  save_state(options.state_path, machine.state());
+  if (recorder) recorder->finish(machine.state());
+  if (options.screenshot_path) write_screenshot(machine.state(), *options.screenshot_path);
+  if (window && options.hold) window->hold(machine.state());
+  if (stopped) throw *stopped;
+  return status;
 }
 
 }  // namespace
 
 int run_program(const RunOptions& options) {
   try {
-    const ProgramMain entry = options.entry ? options.entry : find_program(options.program);
-    if (!entry) {
-      std::string installed;
-      for (const std::string& name : program_names()) installed += (installed.empty() ? "" : ", ") + name;
-      throw Failure(FailureKind::no_program,
-                    "no program named '" + options.program + "' is installed on this machine (" + installed + ")");
-    }
-    std::optional<MouseScriptPlayer> mouse;
-    if (options.mouse_script) mouse.emplace(load_mouse_script(*options.mouse_script));
-    std::unique_ptr<std::FILE, FileCloser> trace;
-    if (options.trace_path) {
-      trace.reset(std::fopen(options.trace_path->c_str(), "w"));
-      if (!trace) throw StateError(options.trace_path->string() + ": cannot write the trace");
-    }
-    StateLock lock(options.state_path);
-    std::unique_ptr<pc98::MachineState> state = load_state(options.state_path);
-    if (!state) state = pc98::boot_state(pc98::ColourMode::colour16);
-
-    std::optional<GifRecorder> recorder;
-    if (options.record_path)
-      recorder.emplace(*options.record_path, *state,
-                       GifRecorderOptions{.plays = options.record_plays, .hold_cs = options.record_hold_cs});
-    RunProgress progress(::isatty(STDERR_FILENO) == 1 ? stderr : nullptr);
-    std::optional<HeadlessHost> headless;
-    std::unique_ptr<WindowedHost> window;
-    HeadlessOptions host_options{.real_time = options.real_time.value_or(false),
-                                 .trace = trace.get(),
-                                 .mouse = mouse ? &*mouse : nullptr,
-                                 .on_frame = {}};
-    host_options.on_frame = [&](const pc98::MachineState& shown, pc98::FrameReason reason) {
-      if (recorder) recorder->frame(shown, reason);
-      if (!window || !window->is_open()) progress.frame(shown.clock.now_ns);  // an open window shows it all
-    };
-    if (options.window && display_in_environment())
-      window = make_window_host(WindowHostOptions{.headless = host_options,
-                                       .real_time = options.real_time.value_or(true),
-                                       .window_mouse = !options.no_mouse,
-                                       .look = options.look,
-                                       .title = options.program + " - Velca",
-                                       .capture_stem = options.program});
-    else
-      headless.emplace(host_options);
-    pc98::Machine machine(window ? static_cast<pc98::Host&>(*window) : *headless, *state);
-    state.reset();
-    const int status = run_on_machine(machine, entry, options);
-    progress.finish();
-    std::fflush(stdout);
-    if (window) window->run_ended(machine.state());
-    save_state(options.state_path, machine.state());
-    if (recorder) recorder->finish(machine.state());
-    if (options.screenshot_path) write_screenshot(machine.state(), *options.screenshot_path);
-    if (window && options.hold) window->hold(machine.state());
-    return status;
-  } catch (const MouseScriptError& error) {
-    return report_machine_failure(error);
-  } catch (const StateError& error) {
-    return report_machine_failure(error);
-  } catch (const PictureError& error) {
-    return report_machine_failure(error);
-  } catch (const FontError& error) {
-    return report_machine_failure(error);
+    return run_and_save(options);
+  } catch (const Failure& failure) {
+    // Statuses up to 124 are the program's own, so a file that keeps the run
+    // itself from going on (a mouse script, a trace, a recording) says 125.
+    if (failure.kind() != FailureKind::bad_input) throw;
+    throw Failure(FailureKind::machine, failure.what());
   }
 }
 

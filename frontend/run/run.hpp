@@ -9,8 +9,6 @@
 
 namespace frontend {
 
-inline constexpr int kExitMachineFailure = 125;
-
 struct RunOptions {
   std::filesystem::path state_path;
   std::optional<bool> real_time;  // none: real time in a window, virtual time without one
@@ -32,9 +30,11 @@ struct RunOptions {
 
 // Locks and loads the state (a missing file is a freshly booted machine),
 // runs the program to its end, saves the state and returns the program's exit
-// status (130 when the user closed the window). A failure of the machine itself (a bad or busy state, an unknown
-// program, a malformed mouse script, a recording or screenshot that cannot
-// be written) is reported as "velca: ..." on standard error and gives 125.
+// status. A run that cannot start or finish (a bad or busy state, an unknown
+// program, a malformed mouse script, a trace, recording or screenshot that
+// cannot be written) throws Failure of the machine kind; a run stopped from
+// outside throws, after the state is saved, Failure of the window_closed or
+// script_ended kind.
 int run_program(const RunOptions& options);
 
 }  // namespace frontend

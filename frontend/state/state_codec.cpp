@@ -6,8 +6,13 @@
 #include <cstring>
 #include <memory>
 
+#include "files/failure.hpp"
+
 namespace frontend {
 namespace {
+
+// Every fault of a state's bytes: the machine cannot start from them.
+[[noreturn]] void refuse(const std::string& why) { throw Failure(FailureKind::machine, why); }
 
 constexpr char kMagic[8] = {'V', 'E', 'L', 'C', 'A', '9', '8', '\x1A'};
 constexpr size_t kHeaderBytes = sizeof kMagic + 4 + 4;
@@ -42,7 +47,7 @@ class Reader {
   }
   bool flag() {
     const uint8_t v = u8();
-    if (v > 1) throw StateError("a switch in the machine state holds " + std::to_string(v));
+    if (v > 1) refuse("a switch in the machine state holds " + std::to_string(v));
     return v == 1;
   }
   uint16_t u16() { const uint16_t lo = u8(); return static_cast<uint16_t>(lo | u8() << 8); }
@@ -53,7 +58,7 @@ class Reader {
 
  private:
   void need(size_t size) {
-    if (data_.size() - position_ < size) throw StateError("the machine state is shorter than its contents");
+    if (data_.size() - position_ < size) refuse("the machine state is shorter than its contents");
   }
   std::span<const uint8_t> data_;
   size_t position_ = 0;
@@ -92,14 +97,14 @@ void decode_payload(Reader& r, pc98::MachineState& s) {
   g.palette_index = r.u8(), g.display_page = r.u8(), g.draw_page = r.u8();
   g.analogue = r.flag(), g.mode_change_enabled = r.flag(), g.colour256 = r.flag(), g.display_on = r.flag();
   g.readback_select = r.u8(), g.bank_a8 = r.u16(), g.bank_b0 = r.u16(), g.access_mode = r.u8(), g.display_area = r.u8();
-  if (g.display_page > 1 || g.draw_page > 1) throw StateError("the machine state names a graphics page other than 0 and 1");
+  if (g.display_page > 1 || g.draw_page > 1) refuse("the machine state names a graphics page other than 0 and 1");
   for (const auto& c : g.palette16)
-    if (c.red > 15 || c.green > 15 || c.blue > 15) throw StateError("the machine state holds a 16-colour level above 15");
+    if (c.red > 15 || c.green > 15 || c.blue > 15) refuse("the machine state holds a 16-colour level above 15");
   pc98::ConsoleState& c = s.console;
   c.cursor_column = r.u8(), c.cursor_row = r.u8(), c.cursor_shown = r.flag(), c.function_keys_shown = r.flag();
   c.bells = r.u32();
   if (c.cursor_column > pc98::kTextColumns || c.cursor_row >= pc98::kTextRows)
-    throw StateError("the machine state puts the cursor outside the text screen");
+    refuse("the machine state puts the cursor outside the text screen");
   pc98::MouseState& m = s.mouse;
   m.pointer_shown = r.flag();
   for (int16_t* v : {&m.x, &m.y, &m.min_x, &m.max_x, &m.min_y, &m.max_y}) *v = static_cast<int16_t>(r.u16());
@@ -130,24 +135,24 @@ std::vector<uint8_t> encode_state(const pc98::MachineState& state) {
 std::unique_ptr<pc98::MachineState> decode_state(std::span<const uint8_t> bytes) {
   const size_t magic_bytes = std::min(bytes.size(), sizeof kMagic);
   if (magic_bytes == 0 || std::memcmp(bytes.data(), kMagic, magic_bytes) != 0)
-    throw StateError("not a Velca machine state (wrong magic)");
+    refuse("not a Velca machine state (wrong magic)");
   if (bytes.size() < kHeaderBytes + kTrailerBytes)
-    throw StateError("machine state is truncated: " + std::to_string(bytes.size()) + " bytes, less than its header");
+    refuse("machine state is truncated: " + std::to_string(bytes.size()) + " bytes, less than its header");
   const uint32_t version = le32(bytes.data() + sizeof kMagic);
   if (version != kStateVersion)
-    throw StateError("machine state version " + std::to_string(version) + " is not supported (this Velca reads version " +
-                     std::to_string(kStateVersion) + ")");
+    refuse("machine state version " + std::to_string(version) + " is not supported (this Velca reads version " +
+           std::to_string(kStateVersion) + ")");
   const uint32_t size = le32(bytes.data() + sizeof kMagic + 4);
   if (bytes.size() != kHeaderBytes + size + kTrailerBytes)
-    throw StateError("machine state has the wrong size: " + std::to_string(bytes.size()) + " bytes, its header says " +
-                     std::to_string(kHeaderBytes + size + kTrailerBytes));
+    refuse("machine state has the wrong size: " + std::to_string(bytes.size()) + " bytes, its header says " +
+           std::to_string(kHeaderBytes + size + kTrailerBytes));
   const auto payload = bytes.subspan(kHeaderBytes, size);
   if (crc_of(payload) != le32(bytes.data() + kHeaderBytes + size))
-    throw StateError("machine state is damaged (checksum mismatch)");
+    refuse("machine state is damaged (checksum mismatch)");
   auto state = std::make_unique<pc98::MachineState>();
   Reader reader(payload);
   decode_payload(reader, *state);
-  if (!reader.at_end()) throw StateError("machine state holds more than its contents");
+  if (!reader.at_end()) refuse("machine state holds more than its contents");
   return state;
 }
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -12,15 +11,10 @@
 
 namespace frontend {
 
-class StateError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 inline constexpr uint32_t kStateVersion = 1;
 
 std::vector<uint8_t> encode_state(const pc98::MachineState& state);
-// Throws StateError naming what is wrong (magic, version, size, checksum).
+// Throws Failure (machine) naming what is wrong (magic, version, size, checksum).
 std::unique_ptr<pc98::MachineState> decode_state(std::span<const uint8_t> bytes);
 
 }  // namespace frontend

@@ -13,7 +13,7 @@ namespace frontend {
 std::filesystem::path default_state_path();
 
 // An advisory lock on "<state>.lock" for as long as it lives. Throws
-// StateError ("busy") when another program holds it.
+// Failure (machine, "busy") when another program holds it.
 class StateLock {
  public:
   explicit StateLock(const std::filesystem::path& state_path);
@@ -26,8 +26,12 @@ class StateLock {
 };
 
 // The saved state, or nothing when no file exists (a freshly booted machine).
-// A file that is not a valid state throws StateError and stays untouched.
+// A file that is not a valid state throws Failure (machine) and stays untouched.
 std::unique_ptr<pc98::MachineState> load_state(const std::filesystem::path& path);
+
+// The saved state, or a freshly booted 16-colour machine when no file exists:
+// what every command that runs on or looks at a machine starts from.
+std::unique_ptr<pc98::MachineState> load_or_boot_state(const std::filesystem::path& path);
 
 // Writes a temporary file beside the state and renames it over the old one,
 // so that a crash leaves either the old or the new state, never a mixture.

@@ -2,9 +2,11 @@
 
 #include <iconv.h>
 
-#include <stdexcept>
+#include <string>
 
-#include "pc98/console.hpp"
+#include "files/failure.hpp"
+#include "pc98/shift_jis_code.hpp"
+#include "pc98/text_cell.hpp"
 
 namespace frontend {
 namespace {
@@ -14,7 +16,7 @@ class Converter {
  public:
   Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {
     if (handle_ == reinterpret_cast<iconv_t>(-1))
-      throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+      throw Failure(FailureKind::machine, std::string("iconv cannot convert ") + from + " to " + to);
   }
   ~Converter() { iconv_close(handle_); }
   Converter(const Converter&) = delete;
@@ -69,13 +71,6 @@ std::string character_utf8(uint8_t lead, int trail) {
   return converted.empty() ? kReplacement : converted;
 }
 
-// JIS X 0208 (row byte, cell byte) to its Shift JIS pair.
-void jis_to_shift_jis(uint8_t j1, uint8_t j2, uint8_t& lead, uint8_t& trail) {
-  lead = static_cast<uint8_t>((j1 + 1) / 2 + (j1 <= 0x5E ? 0x70 : 0xB0));
-  if (j1 & 1) trail = static_cast<uint8_t>(j2 + (j2 <= 0x5F ? 0x1F : 0x20));
-  else trail = static_cast<uint8_t>(j2 + 0x7E);
-}
-
 }  // namespace
 
 std::string utf8_character_to_shift_jis(std::string_view character) {
@@ -103,16 +98,19 @@ std::string text_screen_utf8(const pc98::TextState& text) {
   for (int row = 0; row < pc98::kTextRows; ++row) {
     std::string line;
     for (int column = 0; column < pc98::kTextColumns; ++column) {
-      const int offset = row * pc98::kTextColumns * 2 + column * 2;
-      const uint8_t low = text.codes[offset], high = text.codes[offset + 1];
-      if (high == 0) {
-        line += low < 0x20 ? std::string(" ") : character_utf8(low, -1);
-      } else if (!(high & 0x80)) {
-        uint8_t lead, trail;
-        jis_to_shift_jis(static_cast<uint8_t>(low + 0x20), high, lead, trail);
-        line += character_utf8(lead, trail);
+      const pc98::TextCell cell = pc98::read_text_cell(text, column, row);
+      switch (pc98::cell_kind(cell)) {
+        case pc98::CellKind::single_byte:
+          line += cell.low < 0x20 ? std::string(" ") : character_utf8(cell.low, -1);
+          break;
+        case pc98::CellKind::left_half: {
+          const pc98::ShiftJisPair pair = pc98::jis_to_shift_jis(pc98::cell_jis(cell));
+          line += character_utf8(pair.lead, pair.trail);
+          break;
+        }
+        case pc98::CellKind::right_half:  // the character came whole with its left half
+          break;
       }
-      // A cell whose high byte has bit 7 set is the right half of the character before it.
     }
     line.erase(line.find_last_not_of(' ') + 1);
     screen += line + "\n";

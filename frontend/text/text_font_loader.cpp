@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "files/failure.hpp"
+
 namespace frontend {
 namespace {
 
@@ -27,11 +29,11 @@ using Face = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceCloser>;
 Face open_face(FT_Library library, const std::filesystem::path& path) {
   FT_Face face = nullptr;
   if (FT_New_Face(library, path.c_str(), 0, &face) != 0)
-    throw FontError(path.string() + ": cannot read the font (install xfonts-shinonome)");
+    throw Failure(FailureKind::machine, path.string() + ": cannot read the font (install xfonts-shinonome)");
   Face owned(face);
   if (face->num_charmaps < 1 || FT_Set_Charmap(face, face->charmaps[0]) != 0 || face->num_fixed_sizes < 1 ||
       FT_Select_Size(face, 0) != 0)
-    throw FontError(path.string() + ": not a bitmap font with a character map");
+    throw Failure(FailureKind::machine, path.string() + ": not a bitmap font with a character map");
   return owned;
 }
 
@@ -84,7 +86,7 @@ void load_narrow(FT_Face face, pc98::TextFont& font) {
 
 pc98::TextFont load_text_font(const std::filesystem::path& directory) {
   FT_Library raw = nullptr;
-  if (FT_Init_FreeType(&raw) != 0) throw FontError("cannot start FreeType");
+  if (FT_Init_FreeType(&raw) != 0) throw Failure(FailureKind::machine, "cannot start FreeType");
   Library library(raw);
   pc98::TextFont font;
   load_wide(open_face(raw, directory / kWideFontFile).get(), font);

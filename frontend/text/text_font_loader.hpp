@@ -3,19 +3,14 @@
 // FreeType, completed with the PC-98's own symbols.
 #pragma once
 #include <filesystem>
-#include <stdexcept>
 
 #include "pc98/text_font.hpp"
 
 namespace frontend {
 
-class FontError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // The fonts from the system's X11 misc font folder, loaded once per process.
-// Throws FontError when a font is missing or unreadable.
+// A missing or unreadable font throws Failure (machine): the fonts are the
+// machine's character generator, without which it shows no text.
 const pc98::TextFont& text_font();
 
 pc98::TextFont load_text_font(const std::filesystem::path& directory);

@@ -1,8 +1,9 @@
 #include "window/sdl_window.hpp"
 
-#include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "files/failure.hpp"
 #include "pc98/monitor.hpp"
 #include "text/text_font_loader.hpp"
 
@@ -56,15 +57,15 @@ SdlWindow::SdlWindow(const std::string& title, const WindowLook& look)
                                                                                : sdl_error("cannot start SDL video");
     if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
-    throw WindowError(error);
+    throw Failure(FailureKind::machine, error);
   }
   SDL_Rect desktop{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = {0, 0, pc98::kScreenWidth, pc98::kScreenHeight};
   const Size size = initial_window_size(look, {desktop.w, desktop.h});
   const int scale = size.width / picture_size(look.aspect_4_3).width;
   if (look.scale > scale)
-    std::fprintf(stderr, "velca: --scale %d does not fit the desktop (%d x %d); the window opens at scale %d\n",
-                 look.scale, desktop.w, desktop.h, scale);
+    report_notice("--scale " + std::to_string(look.scale) + " does not fit the desktop (" + std::to_string(desktop.w) +
+                  " x " + std::to_string(desktop.h) + "); the window opens at scale " + std::to_string(scale));
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
                              SDL_WINDOW_RESIZABLE);
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -74,7 +75,7 @@ SdlWindow::SdlWindow(const std::string& title, const WindowLook& look)
   if (!texture_) {
     const std::string error = sdl_error("cannot open the window");
     release();
-    throw WindowError(error);
+    throw Failure(FailureKind::machine, error);
   }
   // Square pixels stay sharp; the 4:3 look spreads 400 lines over 480 smoothly.
   SDL_SetTextureScaleMode(texture_, aspect_4_3_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,14 +14,9 @@
 
 namespace frontend {
 
-class WindowError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 class SdlWindow {
  public:
-  // Starts SDL's video and opens the window; throws WindowError when either fails.
+  // Starts SDL's video and opens the window; throws Failure when either fails.
   SdlWindow(const std::string& title, const WindowLook& look);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;

@@ -11,9 +11,6 @@
 
 namespace frontend {
 
-// Exit status of a program whose machine was switched off by closing its window.
-inline constexpr int kExitWindowClosed = 130;
-
 // Whether the environment names a display (DISPLAY or WAYLAND_DISPLAY).
 bool display_in_environment();
 

@@ -1,9 +1,9 @@
 #include "window/window_host.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "files/capture_file.hpp"
+#include "files/failure.hpp"
 #include "interactive/line_editor.hpp"
 #include "media/screenshot.hpp"
 #include "pc98/machine.hpp"
@@ -15,14 +15,6 @@ namespace {
 constexpr size_t kKeysTypedAhead = 16;
 constexpr int kIdleWaitMs = 100;
 constexpr char kEndOfInput = 0x1A;
-
-// A line on the terminal about what the window's keys did.
-template <typename... Values>
-void report(const char* format, Values... values) {
-  std::fputs("velca: ", stderr);
-  std::fprintf(stderr, format, values...);
-  std::fputc('\n', stderr);
-}
 
 bool named(const char* variable) {
   const char* value = std::getenv(variable);
@@ -44,7 +36,7 @@ bool WindowHost::open() {
   open_tried_ = true;
   try {
     window_ = std::make_unique<SdlWindow>(options_.title, options_.look);
-  } catch (const WindowError& error) {
+  } catch (const Failure& error) {
     open_error_ = error.what();
     return false;
   }
@@ -55,11 +47,11 @@ bool WindowHost::open() {
 }
 
 void WindowHost::screen_touched() {
-  if (!open()) std::fprintf(stderr, "velca: %s; running without a window\n", open_error_.c_str());
+  if (!open()) report_notice(open_error_ + "; running without a window");
 }
 
 void WindowHost::stop_if_closed() const {
-  if (closed_) throw pc98::MachineStop(kExitWindowClosed, "the window was closed");
+  if (closed_) throw pc98::MachineStop(exit_status(FailureKind::window_closed), "the window was closed");
 }
 
 void WindowHost::add_key(Key key) {
@@ -123,7 +115,7 @@ void WindowHost::frame(const pc98::MachineState& state, pc98::FrameReason reason
     try {
       recording_->frame(state, reason);
     } catch (const std::exception& error) {
-      report("recording stopped: %s", error.what());
+      report_notice(std::string("recording stopped: ") + error.what());
       recording_.reset();
     }
   }
@@ -152,9 +144,9 @@ void WindowHost::take_screenshot() {
     std::filesystem::create_directories(folder);
     const std::filesystem::path path = next_numbered_file(folder, options_.capture_stem, ".png");
     write_screenshot(*shown_, path);
-    report("screenshot %s", path.c_str());
+    report_notice("screenshot " + path.string());
   } catch (const std::exception& error) {
-    report("no screenshot: %s", error.what());
+    report_notice(std::string("no screenshot: ") + error.what());
   }
 }
 
@@ -166,18 +158,18 @@ void WindowHost::toggle_recording() {
     std::filesystem::create_directories(folder);
     recording_path_ = next_numbered_file(folder, options_.capture_stem, ".gif");
     recording_.emplace(recording_path_, *shown_, GifRecorderOptions{});
-    report("recording %s (F9 stops)", recording_path_.c_str());
+    report_notice("recording " + recording_path_.string() + " (F9 stops)");
   } catch (const std::exception& error) {
-    report("no recording: %s", error.what());
+    report_notice(std::string("no recording: ") + error.what());
   }
 }
 
 void WindowHost::stop_recording(const pc98::MachineState& end) {
   try {
     recording_->finish(end);
-    report("recorded %s", recording_path_.c_str());
+    report_notice("recorded " + recording_path_.string());
   } catch (const std::exception& error) {
-    report("recording failed: %s", error.what());
+    report_notice(std::string("recording failed: ") + error.what());
   }
   recording_.reset();
 }

@@ -36,13 +36,23 @@ const Name kNames[] = {
 
 std::string quoted(const std::string& word) { return "'" + word + "'"; }
 
+// The file that the eraser's not-found message names: what stands between its quotes.
+std::string looked_for(const std::string& message) {
+  const size_t open = message.find('\''), close = message.rfind('\'');
+  return open == std::string::npos || close == open ? "(no file named)" : message.substr(open + 1, close - open - 1);
+}
+
+std::string not_found_output(const std::string& name) {
+  return testing_support::run_command(velca("run --state s wipeplay " + quoted(name) + " 0")).out;
+}
+
 TEST(PatternNames, EachNameIsOneFileThatTheEditorWritesAndTheEraserReads) {
   ScratchDirectory scratch("names");
   std::filesystem::create_directory("sub");
-  write_file("session.txt", number_every_square());
+  write_file("session.txt", click_every_square());
   for (const Name& name : kNames) {
     SCOPED_TRACE(name.file);
-    EXPECT_EQ(run_command(velca("run --state s wipeplay " + quoted(name.given) + " 0")).out, not_found(name.file));
+    EXPECT_EQ(looked_for(not_found_output(name.given)), name.file);
     EXPECT_EQ(run_command(velca("run --state s --mouse-script session.txt wipemake " + quoted(name.given) +
                                 " >/dev/null")).status, 0);
     EXPECT_EQ(read_file(name.file), ascending_pattern());
@@ -55,14 +65,13 @@ TEST(PatternNames, EachNameIsOneFileThatTheEditorWritesAndTheEraserReads) {
 TEST(PatternNames, APatternWhoseDirectoryIsMissingOrAFileIsNeitherWrittenNorFound) {
   ScratchDirectory scratch("pattern-dir");
   write_file("plain", "not a directory");
-  write_file("session.txt", number_every_square());
+  write_file("session.txt", click_every_square());
   for (const char* name : {"nodir/pat", "plain/pat"}) {
     SCOPED_TRACE(name);
     const auto saved = run_command(velca("run --state s --mouse-script session.txt wipemake " + std::string(name)));
     EXPECT_EQ(saved.status, 0);
-    EXPECT_NE(saved.out.find(kSaveFailed), std::string::npos);
-    EXPECT_EQ(run_command(velca("run --state s wipeplay " + std::string(name) + " 0")).out,
-              not_found(std::string(name) + ".wpt"));
+    EXPECT_EQ(saved.out, save_failed_output());
+    EXPECT_EQ(looked_for(not_found_output(name)), std::string(name) + ".wpt");
   }
   EXPECT_FALSE(std::filesystem::exists("nodir"));
   EXPECT_EQ(read_file("plain"), "not a directory");
@@ -73,11 +82,11 @@ TEST(PatternNames, APatternInAReadOnlyDirectoryIsNotWrittenAndTheOldOneStays) {
   ScratchDirectory scratch("pattern-ro");
   std::filesystem::create_directory("ro");
   write_file("ro/old.wpt", "precious");
-  write_file("session.txt", number_every_square());
+  write_file("session.txt", click_every_square());
   std::filesystem::permissions("ro", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   const auto saved = run_command(velca("run --state s --mouse-script session.txt wipemake ro/old"));
   std::filesystem::permissions("ro", std::filesystem::perms::owner_all);
-  EXPECT_NE(saved.out.find(kSaveFailed), std::string::npos);
+  EXPECT_EQ(saved.out, save_failed_output());
   EXPECT_EQ(read_file("ro/old.wpt"), "precious");
 }
 

@@ -3,6 +3,7 @@
 // wipeplay and wipemake answering --help and --version themselves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -49,8 +50,8 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrongAndExitWith2) {
     const char* said;
   };
   for (const Case& wrong : {
-           Case{"bogus", "velca: 'bogus' is not a command of velca\n"},
-           Case{"pattern bogus", "velca: 'bogus' is not a command of velca pattern\n"},
+           Case{"bogus", "velca: 'bogus' is not a command of velca (velca --help lists them)\n"},
+           Case{"pattern bogus", "velca: 'bogus' is not a command of velca pattern (velca pattern --help lists them)\n"},
            Case{"run --bogus wipeplay", "velca: '--bogus' is not an option or argument of velca run\n"},
            Case{"dump --bogus text", "velca: '--bogus' is not an option or argument of velca dump\n"},
            Case{"run --scale 99 wipeplay", "velca: --scale: Value 99 not in range 1 to 16"},
@@ -62,7 +63,7 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrongAndExitWith2) {
     const auto result = both(bin("velca") + " " + wrong.arguments);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out.rfind(wrong.said, 0), 0u) << result.out;
-    EXPECT_NE(result.out.find("--help' for more information"), std::string::npos);
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
   }
   EXPECT_FALSE(std::filesystem::exists("velca"));  // no state was made on the way
 }

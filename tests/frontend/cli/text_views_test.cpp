@@ -4,6 +4,7 @@
 #include <string>
 
 #include "headless/console_mirror.hpp"
+#include "kit/recording_host.hpp"
 #include "text/shift_jis.hpp"
 #include "pc98/boot.hpp"
 
@@ -47,6 +48,34 @@ TEST(ConsoleMirror, TerminalsGetOnlySequencesThatDraw) {
   for (const char* dropped : {"[6n", "[?25l", "[21t", "[c"}) {
     SCOPED_TRACE(dropped + 1);
     EXPECT_EQ(mirrored(true, std::string(dropped) + "ok"), "ok");
+  }
+}
+
+// The mirror reads escape sequences as the console does: one that ends in
+// time is a sequence to both, a runaway one is dropped by both, with the
+// bytes after it text again.
+TEST(ConsoleMirror, EndsEverySequenceWhereTheConsoleEndsIt) {
+  const struct {
+    std::string written;
+    const char* terminal;  // what a terminal is shown
+    const char* screen;    // what the console leaves on row 0
+  } cases[] = {
+      {"\033[" + std::string(15, '0') + "1Hok", "\033[0000000000000001Hok", "ok"},  // 16 bytes, then the final
+      {"\033[" + std::string(17, '0') + "Hok", "Hok", "Hok"},                     // 17 bytes without one
+      {"\033Xok", "ok", "ok"},                                                  // ESC and no "["
+      // ESC taken as the second byte of a two-byte character: no character
+      // of the standard, and the dump leaves it out.
+      {"\x81\033[2Jok", "\xEF\xBF\xBD[2Jok", "[2Jok"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    testing_support::BoundMachine m;
+    const std::string start = "\033[2J";
+    dos_write(start.data(), static_cast<int>(start.size()));
+    dos_write(c.written.data(), static_cast<int>(c.written.size()));
+    const std::string screen = frontend::text_screen_utf8(m.state().text);
+    EXPECT_EQ(screen.substr(0, screen.find('\n')), c.screen);
+    EXPECT_EQ(mirrored(true, c.written), c.terminal);
   }
 }
 

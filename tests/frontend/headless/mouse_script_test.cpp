@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "files/failure.hpp"
 #include "headless/headless_host.hpp"
 #include "headless/mouse_script.hpp"
 #include "pc98/boot.hpp"
@@ -18,7 +19,7 @@
 
 namespace {
 
-using frontend::MouseScriptError;
+using frontend::Failure;
 using frontend::MouseScriptPlayer;
 
 // Every read that the script answers, as "x,y,buttons" words.
@@ -73,7 +74,8 @@ TEST(MouseScript, MalformedLinesAreRefusedWithTheirLineNumber) {
     try {
       frontend::parse_mouse_script(script, "session.txt");
       ADD_FAILURE() << "accepted: " << script;
-    } catch (const MouseScriptError& error) {
+    } catch (const Failure& error) {
+      EXPECT_EQ(error.kind(), frontend::FailureKind::bad_input);
       EXPECT_EQ(std::string(error.what()).rfind(message, 0), 0u) << error.what();
     }
   }
@@ -159,7 +161,7 @@ TEST(MouseScriptOption, AMalformedScriptStopsTheRunBeforeItStarts) {
 
   const auto missing = run_command(bin("velca") + " run --state s --mouse-script none.txt wipeplay 2>err.txt");
   EXPECT_EQ(missing.status, 125);
-  EXPECT_EQ(read_text("err.txt"), "velca: none.txt: cannot read the mouse script\n");
+  EXPECT_EQ(read_text("err.txt"), "velca: none.txt: cannot read the mouse script: No such file or directory\n");
 }
 
 TEST(MouseScriptOption, AGoodScriptOrNoMouseLeavesAProgramThatNeverReadsItAlone) {

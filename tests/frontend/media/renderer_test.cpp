@@ -4,9 +4,12 @@
 
 #include <vector>
 
-#include "text/text_font_loader.hpp"
+#include "kit/recording_host.hpp"
 #include "pc98/boot.hpp"
+#include "pc98/function_key_line.hpp"
 #include "pc98/monitor.hpp"
+#include "text/shift_jis.hpp"
+#include "text/text_font_loader.hpp"
 
 namespace {
 
@@ -173,11 +176,37 @@ TEST(Renderer, CursorFunctionKeysAndPointerLieOnTop) {
   EXPECT_EQ(screen.at(2, 384), kWhite);        // row 24 still shows the text
   EXPECT_EQ(screen.at(301, 205), (Rgb{51, 102, 153}));  // inside the arrow: colour 7
   EXPECT_EQ(screen.at(299, 205), kBlack);
+}
 
-  state->console.function_keys_shown = true;
-  screen = render(*state, font);
-  EXPECT_EQ(screen.at(2, 384), kBlack);        // the key line replaces row 24
-  EXPECT_EQ(screen.at(4 * 8, 384), kWhite);    // the first key, in reverse video
+// The console writes the function-key line into text VRAM; the monitor and
+// the text dump both show it from there, cell for cell.
+TEST(Renderer, FunctionKeyLabelsShowWhereTextVramHoldsThem) {
+  testing_support::BoundMachine m;
+  dos_write("\033[>1l", 6);
+  pc98::MachineState& state = m.state();
+  state.graphics.display_on = false;  // text over black
+  const pc98::TextFont& font = frontend::text_font();
+  const Screen screen = render(state, font);
+
+  std::string expected_row(pc98::kTextColumns, ' ');
+  for (int key = 0; key < pc98::kFunctionKeyCount; ++key)
+    expected_row.replace(static_cast<size_t>(pc98::function_key_column(key)), pc98::kFunctionKeyLabels[key].size(),
+                         pc98::kFunctionKeyLabels[key]);
+  const std::string dump = frontend::text_screen_utf8(state.text);
+  const std::string dumped_row = dump.substr(dump.rfind('\n', dump.size() - 2) + 1);
+  EXPECT_EQ(dumped_row, expected_row.substr(0, expected_row.find_last_not_of(' ') + 1) + "\n");
+
+  for (int column = 0; column < pc98::kTextColumns; ++column) {
+    const uint8_t code = static_cast<uint8_t>(expected_row[static_cast<size_t>(column)]);
+    const bool in_a_field = state.text.attributes[pc98::text_cell_offset(column, pc98::kFunctionKeyRow)] &
+                            pc98::kAttributeReverse;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const bool lit = (font.narrow[code][y] >> (7 - x) & 1) != in_a_field;  // a field is in reverse video
+        ASSERT_EQ(screen.at(column * 8 + x, pc98::kFunctionKeyRow * 16 + y), lit ? kWhite : kBlack)
+            << "column " << column << " pixel " << x << "," << y;
+      }
+  }
 }
 
 TEST(Renderer, ShinonomeFontsGiveTheKanjiKanaAndYenSign) {

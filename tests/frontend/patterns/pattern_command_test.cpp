@@ -9,19 +9,17 @@
 #include "patterns/pattern_generators.hpp"
 #include "media/picture_image.hpp"
 #include "kit/command.hpp"
+#include "kit/files.hpp"
 
 namespace {
 
 using testing_support::bin;
+using testing_support::read_file;
 using testing_support::run_command;
 using testing_support::ScratchDirectory;
 
 std::string velca(const std::string& arguments) { return bin("velca") + " " + arguments; }
 
-std::string file_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string generated(std::string_view kind, uint64_t seed = frontend::kDefaultRandomSeed) {
   const auto pattern = frontend::generate_pattern(kind, seed);
@@ -38,17 +36,17 @@ TEST(PatternCommand, NewWritesTheGeneratedPatternUnderTheNameRule) {
   ScratchDirectory scratch("pattern-new");
   for (std::string_view kind : frontend::pattern_kinds()) {
     ASSERT_EQ(run_command(velca("pattern new " + std::string(kind) + " " + std::string(kind) + ".txt")).status, 0);
-    EXPECT_EQ(file_bytes(std::string(kind) + ".wpt"), generated(kind)) << kind;
+    EXPECT_EQ(read_file(std::string(kind) + ".wpt"), generated(kind)) << kind;
   }
   ASSERT_EQ(run_command(velca("pattern new random seeded --seed 7")).status, 0);
-  EXPECT_EQ(file_bytes("seeded.wpt"), generated("random", 7));
+  EXPECT_EQ(read_file("seeded.wpt"), generated("random", 7));
   ASSERT_EQ(run_command(velca("pattern new spiral back --reverse")).status, 0);
-  const std::string spiral = generated("spiral"), back = file_bytes("back.wpt");
+  const std::string spiral = generated("spiral"), back = read_file("back.wpt");
   ASSERT_EQ(back.size(), 256u);
   for (int i = 0; i < 256; ++i) EXPECT_EQ(uint8_t(back[i]), 255 - uint8_t(spiral[i])) << i;
   // The bundled patterns are what `new` makes.
   for (std::string_view kind : frontend::pattern_kinds())
-    EXPECT_EQ(file_bytes(std::string(VELCA_SOURCE_DIR) + "/data/patterns/" + std::string(kind) + ".wpt"), generated(kind));
+    EXPECT_EQ(read_file(std::string(VELCA_SOURCE_DIR) + "/data/patterns/" + std::string(kind) + ".wpt"), generated(kind));
 }
 
 TEST(PatternCommand, ShowPrintsTheAlignedTableWithALegend) {
@@ -138,14 +136,14 @@ TEST(PatternCommand, ExportImportRoundTripThroughTheCommandLine) {
     for (const char* out : {"map.pgm", "map.png"}) {
       ASSERT_EQ(run_command(velca(std::string("pattern export r ") + out + " --size 1920x1080" + tool)).status, 0);
       ASSERT_EQ(run_command(velca(std::string("pattern import ") + out + " back" + tool)).status, 0);
-      EXPECT_EQ(file_bytes("back.wpt"), file_bytes("r.wpt")) << out << tool;
+      EXPECT_EQ(read_file("back.wpt"), read_file("r.wpt")) << out << tool;
     }
   ASSERT_EQ(run_command(velca("pattern export r map.png")).status, 0);
   EXPECT_EQ(frontend::decode_picture("map.png").width, 640);  // the PC-98 screen unless told
   // Read with the other tool's polarity, the order runs backwards.
   ASSERT_EQ(run_command(velca("pattern export r map.pgm --size 16x16 --for mlt")).status, 0);
   ASSERT_EQ(run_command(velca("pattern import map.pgm back --for renpy")).status, 0);
-  const std::string forward = file_bytes("r.wpt"), backward = file_bytes("back.wpt");
+  const std::string forward = read_file("r.wpt"), backward = read_file("back.wpt");
   for (int i = 0; i < 256; ++i) EXPECT_EQ(uint8_t(backward[i]), 255 - uint8_t(forward[i])) << i;
 }
 

@@ -14,16 +14,17 @@
 #include "media/png_file.hpp"
 #include "media/screenshot.hpp"
 #include "kit/command.hpp"
+#include "kit/failure_kind.hpp"
+#include "kit/files.hpp"
 
 namespace {
 
+using frontend::FailureKind;
 using frontend::RulePolarity;
+using testing_support::failure_kind;
+using testing_support::read_file;
 using testing_support::ScratchDirectory;
 
-std::string file_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void write_bytes(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -45,7 +46,7 @@ TEST(RuleImage, PgmHoldsEachStepTimes257TiledOverTheImage) {
   const ErasePattern random = *frontend::generate_pattern("random");
   for (const auto polarity : {RulePolarity::black_first, RulePolarity::white_first}) {
     frontend::write_rule_image(random, polarity, 100, 37, "map.pgm");
-    const std::string bytes = file_bytes("map.pgm");
+    const std::string bytes = read_file("map.pgm");
     const std::string header = "P5\n100 37\n65535\n";
     ASSERT_EQ(bytes.size(), header.size() + 100 * 37 * 2);
     ASSERT_EQ(bytes.substr(0, header.size()), header);
@@ -63,7 +64,7 @@ TEST(RuleImage, PngHoldsEachStepAsAn8BitGreyLevel) {
   ScratchDirectory scratch("rule-png");
   const ErasePattern circle = *frontend::generate_pattern("circle");
   frontend::write_rule_image(circle, RulePolarity::white_first, 40, 20, "map.png");
-  EXPECT_EQ(file_bytes("map.png").substr(24, 2), std::string("\x08\x00", 2));  // IHDR: bit depth 8, greyscale
+  EXPECT_EQ(read_file("map.png").substr(24, 2), std::string("\x08\x00", 2));  // IHDR: bit depth 8, greyscale
   const frontend::RgbImage image = frontend::decode_picture("map.png");
   ASSERT_EQ(image.width, 40);
   ASSERT_EQ(image.height, 20);
@@ -132,14 +133,18 @@ TEST(RuleImage, BadFilesAndRequestsAreRefusedAndWriteNothing) {
   write_bytes("zero.pgm", "P5\n0 16\n255\n");
   write_bytes("maxval.pgm", "P5\n16 16\n70000\n" + std::string(512, 'x'));
   for (const char* file : {"missing.png", "text.pgm", "truncated.pgm", "zero.pgm", "maxval.pgm"})
-    EXPECT_THROW(frontend::read_rule_image(file, RulePolarity::black_first), frontend::PictureError) << file;
+    EXPECT_EQ(failure_kind([&] { frontend::read_rule_image(file, RulePolarity::black_first); }), FailureKind::bad_input)
+        << file;
 
   const ErasePattern rows = *frontend::generate_pattern("rows");
-  EXPECT_THROW(frontend::write_rule_image(rows, RulePolarity::black_first, 16, 16, "map.bmp"), frontend::PatternInputError);
-  EXPECT_THROW(frontend::write_rule_image(rows, RulePolarity::black_first, 0, 16, "map.png"), frontend::PatternInputError);
-  EXPECT_THROW(frontend::write_rule_image(rows, RulePolarity::black_first, 20001, 16, "map.png"), frontend::PatternInputError);
-  EXPECT_THROW(frontend::write_rule_image(rows, RulePolarity::black_first, 16, 16, "no/such/dir/map.png"),
-               frontend::Failure);
+  const struct {
+    int width;
+    const char* file;
+  } refused[] = {{16, "map.bmp"}, {0, "map.png"}, {20001, "map.png"}, {16, "no/such/dir/map.png"}};
+  for (const auto& c : refused)
+    EXPECT_EQ(failure_kind([&] { frontend::write_rule_image(rows, RulePolarity::black_first, c.width, 16, c.file); }),
+              FailureKind::bad_input)
+        << c.width << " " << c.file;
   EXPECT_FALSE(std::filesystem::exists("map.bmp"));
   EXPECT_FALSE(std::filesystem::exists("map.png"));
 }

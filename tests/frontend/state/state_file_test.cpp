@@ -7,10 +7,13 @@
 #include "state/state_file.hpp"
 #include "pc98/boot.hpp"
 #include "kit/command.hpp"
+#include "kit/failure_kind.hpp"
 
 namespace {
 
-using frontend::StateError;
+using frontend::Failure;
+using frontend::FailureKind;
+using testing_support::failure_kind;
 
 std::vector<uint8_t> encoded_boot() { return frontend::encode_state(*pc98::boot_state(pc98::ColourMode::colour16)); }
 
@@ -18,7 +21,8 @@ void expect_refused(std::vector<uint8_t> bytes, const std::string& reason) {
   try {
     frontend::decode_state(bytes);
     ADD_FAILURE() << "accepted a state that should say: " << reason;
-  } catch (const StateError& error) {
+  } catch (const Failure& error) {
+    EXPECT_EQ(error.kind(), FailureKind::machine);
     EXPECT_NE(std::string(error.what()).find(reason), std::string::npos) << error.what();
   }
 }
@@ -76,7 +80,8 @@ TEST(StateFile, SecondLockOnOneStateIsBusy) {
   try {
     frontend::StateLock second("m.state");
     ADD_FAILURE() << "a second lock was granted";
-  } catch (const StateError& error) {
+  } catch (const Failure& error) {
+    EXPECT_EQ(error.kind(), FailureKind::machine);
     EXPECT_NE(std::string(error.what()).find("busy"), std::string::npos);
   }
 }
@@ -88,7 +93,7 @@ TEST(StateFile, UnwritableDirectoryIsReportedAndTheOldStateSurvives) {
   frontend::save_state("ro/m.state", *pc98::boot_state(pc98::ColourMode::colour16));
   std::filesystem::permissions("ro", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   auto changed = pc98::boot_state(pc98::ColourMode::colour256);
-  EXPECT_THROW(frontend::save_state("ro/m.state", *changed), StateError);
+  EXPECT_EQ(failure_kind([&] { frontend::save_state("ro/m.state", *changed); }), FailureKind::machine);
   std::filesystem::permissions("ro", std::filesystem::perms::owner_all);
   EXPECT_FALSE(frontend::load_state("ro/m.state")->graphics.colour256);
 }

@@ -8,20 +8,18 @@
 #include <string>
 
 #include "kit/command.hpp"
+#include "kit/files.hpp"
 
 namespace {
 
 using testing_support::bin;
 using testing_support::run_command;
+using testing_support::read_file;
 using testing_support::ScratchDirectory;
 
 // A display is named, but SDL has no such video driver: opening fails.
 const std::string kBrokenDisplay = "DISPLAY=:velca-test SDL_VIDEODRIVER=velca-none XDG_STATE_HOME=. ";
 
-std::string read_file(const char* name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(WindowCommands, TheUsageTextNeverTriesAWindowAndADissolveFallsBackToHeadless) {
   ScratchDirectory scratch("window-commands");

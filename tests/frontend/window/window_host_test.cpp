@@ -20,12 +20,17 @@
 #include "pc98/monitor.hpp"
 #include "pc98/platform.hpp"
 #include "screen/graphics.hpp"
+#include "kit/argv.hpp"
 #include "kit/command.hpp"
+#include "kit/failure_kind.hpp"
+#include "kit/files.hpp"
 
 namespace {
 
 using namespace window_testing;
+using testing_support::read_file;
 using testing_support::ScratchDirectory;
+using testing_support::write_file;
 
 frontend::WindowHostOptions virtual_time_window(int scale = 1, bool aspect_4_3 = false) {
   frontend::WindowHostOptions options;
@@ -36,25 +41,15 @@ frontend::WindowHostOptions virtual_time_window(int scale = 1, bool aspect_4_3 =
 
 // Runs a program on the machine; a stop gives its status.
 int run_on(pc98::Machine& machine, int (*entry)(int, char**), std::vector<std::string> words) {
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  testing_support::Argv argv(std::move(words));
   pc98::MachineBinding binding(machine);
   try {
-    return entry(static_cast<int>(words.size()), argv.data());
+    return entry(argv.argc(), argv.argv());
   } catch (const pc98::MachineStop& stop) {
     return stop.exit_status();
   }
 }
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // A picture and some text, shown at the next retrace.
 int draw_and_wait(int, char**) {
@@ -200,7 +195,8 @@ TEST_F(WindowHost, ClosingTheWindowSwitchesTheMachineOffWith130AndTheStateAsItSt
   options.real_time = false;
   options.program = "wipemake";
   options.arguments = {"never"};
-  EXPECT_EQ(frontend::run_program(options), frontend::kExitWindowClosed);
+  EXPECT_EQ(testing_support::failure_kind([&] { frontend::run_program(options); }),
+            frontend::FailureKind::window_closed);
   ::unsetenv("DISPLAY");
   EXPECT_FALSE(std::filesystem::exists("never.wpt"));
   const std::unique_ptr<pc98::MachineState> state = frontend::load_state(options.state_path);

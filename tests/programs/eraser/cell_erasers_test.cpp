@@ -7,7 +7,7 @@
 
 namespace {
 
-using testing_support::BoundMachine;
+using testing_support::RecordingMachine;
 
 // Every plane byte of page 0 set, so that each cleared bit shows.
 void fill_planes(pc98::MachineState& state, uint8_t value) {
@@ -15,7 +15,7 @@ void fill_planes(pc98::MachineState& state, uint8_t value) {
 }
 
 TEST(ErasePlanar, TopLeftCellClearsBit7OfEvenBytesOnEvery16thLine) {
-  BoundMachine m;
+  RecordingMachine m;
   fill_planes(m.state(), 0xFF);
   erase_cell_planar(0, column_mask[0]);
   for (const auto& plane : m.state().graphics.planes[0])
@@ -27,7 +27,7 @@ TEST(ErasePlanar, TopLeftCellClearsBit7OfEvenBytesOnEvery16thLine) {
 }
 
 TEST(ErasePlanar, BottomRightCellClearsBit0OfOddBytesOnLines15To399) {
-  BoundMachine m;
+  RecordingMachine m;
   fill_planes(m.state(), 0xFF);
   erase_cell_planar(15, column_mask[15]);
   for (const auto& plane : m.state().graphics.planes[0]) {
@@ -43,7 +43,7 @@ TEST(ErasePlanar, BottomRightCellClearsBit0OfOddBytesOnLines15To399) {
 }
 
 TEST(ErasePlanar, AllCellsLeaveEveryPlaneZeroAndTouchOnlyTheDrawPage) {
-  BoundMachine m;
+  RecordingMachine m;
   const auto page1 = m.state().graphics.planes[1];
   for (int row = 0; row < 16; ++row)
     for (int column = 0; column < 16; ++column) erase_cell_planar(row, column_mask[column]);
@@ -53,7 +53,7 @@ TEST(ErasePlanar, AllCellsLeaveEveryPlaneZeroAndTouchOnlyTheDrawPage) {
 }
 
 TEST(ErasePlanar, WorksOnThePageThatPortA6Opens) {
-  BoundMachine m;
+  RecordingMachine m;
   port_out(0xA6, 1);
   const auto page0 = m.state().graphics.planes[0];
   erase_cell_planar(0, column_mask[0]);
@@ -69,7 +69,7 @@ std::vector<std::string> bank_writes(const std::vector<std::string>& trace) {
 }
 
 TEST(ErasePacked, RegisterSequenceSelectsPackedAccessAndFollowsTheBanks) {
-  BoundMachine m(pc98::ColourMode::colour256, true);
+  RecordingMachine m(pc98::ColourMode::colour256, true);
   erase_cell_packed(0, 3);
   // Line 51 starts at 32,640 in bank 0; its ninth tile is the first byte of bank 1.
   const std::vector<std::string> expected = {
@@ -77,7 +77,7 @@ TEST(ErasePacked, RegisterSequenceSelectsPackedAccessAndFollowsTheBanks) {
       "mem E000:0004 0002", "mem E000:0004 0003", "mem E000:0004 0004", "mem E000:0004 0005",
       "mem E000:0004 0006", "mem E000:0004 0006", "mem E000:0004 0007",
   };
-  EXPECT_EQ(bank_writes(m.host->trace_lines), expected);
+  EXPECT_EQ(bank_writes(m.host.trace_lines), expected);
   const auto& packed = m.state().graphics.packed;
   EXPECT_EQ(packed[32640 + 112], 0);   // eighth tile of line 51, bank 0
   EXPECT_EQ(packed[32768], 0);         // ninth tile, bank 1 offset 0
@@ -87,7 +87,7 @@ TEST(ErasePacked, RegisterSequenceSelectsPackedAccessAndFollowsTheBanks) {
 }
 
 TEST(ErasePacked, LastByteOfTheBottomRightCellIsInBank7) {
-  BoundMachine m(pc98::ColourMode::colour256);
+  RecordingMachine m(pc98::ColourMode::colour256);
   erase_cell_packed(15, 15);
   EXPECT_EQ(m.state().graphics.packed[255999], 0);
   EXPECT_EQ(m.state().graphics.packed[7 * 32768 + 26623], 0);
@@ -95,7 +95,7 @@ TEST(ErasePacked, LastByteOfTheBottomRightCellIsInBank7) {
 }
 
 TEST(ErasePacked, AllCellsClearEachPixelOnce) {
-  BoundMachine m(pc98::ColourMode::colour256);
+  RecordingMachine m(pc98::ColourMode::colour256);
   const auto& packed = m.state().graphics.packed;
   auto zeros = [&] { return std::count(packed.begin(), packed.begin() + pc98::kPackedBytesShown, 0); };
   ASSERT_EQ(zeros(), 0);

@@ -8,6 +8,7 @@
 
 #include "eraser/wipeplay.hpp"
 #include "pc98/raster.hpp"
+#include "kit/argv.hpp"
 #include "kit/recording_host.hpp"
 
 namespace {
@@ -17,13 +18,11 @@ using eraser::wait_count_from_arguments;
 using eraser::wait_vsync;
 using eraser::wipeplay_main;
 
-using testing_support::BoundMachine;
+using testing_support::RecordingMachine;
 
 int run_wipeplay(std::vector<std::string> words) {
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  return wipeplay_main(static_cast<int>(words.size()), argv.data());
+  testing_support::Argv argv(std::move(words));
+  return wipeplay_main(argv.argc(), argv.argv());
 }
 
 TEST(WipeplayArguments, WaitCountComesFromTheFirstByteOfTheSecondArgument) {
@@ -35,31 +34,30 @@ TEST(WipeplayArguments, WaitCountComesFromTheFirstByteOfTheSecondArgument) {
       {{"wipeplay", "pat", "A"}, 17},     {{"wipeplay", "pat", "/"}, -1}, {{"wipeplay", "pat", "-"}, -3},
       {{"wipeplay", "pat", "5", "x"}, 0}, {{"wipeplay", "pat", "\xB1"}, -0x4F - 48},
   };
-  for (auto c : cases) {
-    std::vector<char*> argv;
-    for (std::string& word : c.words) argv.push_back(word.data());
-    EXPECT_EQ(wait_count_from_arguments(static_cast<int>(argv.size()), argv.data()), c.wait) << c.words.back();
+  for (const auto& c : cases) {
+    testing_support::Argv argv(c.words);
+    EXPECT_EQ(wait_count_from_arguments(argv.argc(), argv.argv()), c.wait) << c.words.back();
   }
 }
 
 TEST(WaitVsync, ReturnsAtTheStartOfTheNextRetraceFromInsideOrOutside) {
-  BoundMachine m;
+  RecordingMachine m;
   wait_vsync();  // outside a retrace: the next one
   EXPECT_EQ(m.machine.retraces(), 1u);
   EXPECT_TRUE(pc98::in_vsync(m.machine.now_ns()));
   wait_vsync();  // inside one: that one ends, the next begins
   EXPECT_EQ(m.machine.retraces(), 2u);
   EXPECT_TRUE(pc98::in_vsync(m.machine.now_ns()));
-  EXPECT_EQ(m.host->frames, 2);
+  EXPECT_EQ(m.host.frames, 2);
 }
 
 TEST(Is256ColourMode, ReadsBit0AfterSelectingTheFlag) {
-  BoundMachine planar(pc98::ColourMode::colour16, true);
+  RecordingMachine planar(pc98::ColourMode::colour16, true);
   EXPECT_EQ(is_256_colour_mode(), 0);
-  EXPECT_EQ(planar.host->trace_lines, (std::vector<std::string>{"out 09A0 0A", "in 09A0 00"}));
-  BoundMachine packed(pc98::ColourMode::colour256, true);
+  EXPECT_EQ(planar.host.trace_lines, (std::vector<std::string>{"out 09A0 0A", "in 09A0 00"}));
+  RecordingMachine packed(pc98::ColourMode::colour256, true);
   EXPECT_EQ(is_256_colour_mode(), 1);
-  EXPECT_EQ(packed.host->trace_lines.back(), "in 09A0 01");
+  EXPECT_EQ(packed.host.trace_lines.back(), "in 09A0 01");
 }
 
 class WipeplayRun : public ::testing::Test {
@@ -88,7 +86,7 @@ std::vector<unsigned char> ascending() {
 
 TEST_F(WipeplayRun, SixteenColourRunClearsThePageWaitsNPerStepAndTouchesNothingElse) {
   write_pattern(ascending());
-  BoundMachine m;
+  RecordingMachine m;
   const pc98::MachineState before = m.state();
   EXPECT_EQ(run_wipeplay({"wipeplay", "pat", "3"}), 0);
   const pc98::MachineState& after = m.state();
@@ -101,19 +99,19 @@ TEST_F(WipeplayRun, SixteenColourRunClearsThePageWaitsNPerStepAndTouchesNothingE
   EXPECT_EQ(after.text.attributes, before.text.attributes);
   EXPECT_EQ(after.graphics.display_page, before.graphics.display_page);
   EXPECT_EQ(after.graphics.draw_page, before.graphics.draw_page);
-  EXPECT_TRUE(m.host->console.empty());
+  EXPECT_TRUE(m.host.console.empty());
 }
 
 TEST_F(WipeplayRun, PackedRunWaitsNPlusOnePerStepAndLeavesBank7) {
   write_pattern(ascending());
-  BoundMachine m(pc98::ColourMode::colour256);
+  RecordingMachine m(pc98::ColourMode::colour256);
   const auto palette = m.state().graphics.palette256;
   EXPECT_EQ(run_wipeplay({"wipeplay", "pat", "0"}), 0);
   for (int i = 0; i < pc98::kPackedBytesShown; ++i) ASSERT_EQ(m.state().graphics.packed[i], 0);
   EXPECT_EQ(m.machine.retraces(), 256u);
   EXPECT_EQ(m.state().graphics.bank_a8, 7);
   EXPECT_EQ(m.state().graphics.palette256, palette);
-  EXPECT_TRUE(m.host->console.empty());
+  EXPECT_TRUE(m.host.console.empty());
 }
 
 // Each wait_vsync ends on the one status read that sees the retrace bit
@@ -142,17 +140,17 @@ TEST_F(WipeplayRun, WaitsFollowEveryStepWithOneMoreInThePackedMode) {
       {pc98::ColourMode::colour256, "-", 0},
   };
   for (const auto& c : cases) {
-    BoundMachine m(c.mode, true);
+    RecordingMachine m(c.mode, true);
     run_wipeplay({"wipeplay", "pat", c.digit});
-    EXPECT_EQ(waits_in(m.host->trace_lines), c.waits) << "digit " << c.digit;
+    EXPECT_EQ(waits_in(m.host.trace_lines), c.waits) << "digit " << c.digit;
   }
 }
 
 TEST_F(WipeplayRun, AllCellsOnStepZeroClearAtOnceAndTheWaitsStillRun) {
   write_pattern(std::vector<unsigned char>(256, 0));
-  BoundMachine m(pc98::ColourMode::colour16, true);
+  RecordingMachine m(pc98::ColourMode::colour16, true);
   run_wipeplay({"wipeplay", "pat", "1"});
-  EXPECT_EQ(waits_in(m.host->trace_lines), 256);
+  EXPECT_EQ(waits_in(m.host.trace_lines), 256);
   for (const auto& plane : m.state().graphics.planes[0])
     for (int offset = 0; offset < pc98::kPlaneBytesShown; ++offset) ASSERT_EQ(plane[offset], 0);
 }
@@ -167,13 +165,11 @@ TEST_F(WipeplayRun, EmptyPatternFileErasesEverythingInTheLastStep) {
     }
     pc98::PlanePage page_before_last_step{};
   };
-  Watcher host;
-  pc98::Machine machine(host, *pc98::boot_state(pc98::ColourMode::colour16));
-  pc98::MachineBinding binding(machine);
-  const pc98::PlanePage boot_page = machine.state().graphics.planes[0];
+  testing_support::BoundMachine<Watcher> m;
+  const pc98::PlanePage boot_page = m.state().graphics.planes[0];
   run_wipeplay({"wipeplay", "pat", "1"});
-  EXPECT_EQ(host.page_before_last_step, boot_page);
-  for (const auto& plane : machine.state().graphics.planes[0])
+  EXPECT_EQ(m.host.page_before_last_step, boot_page);
+  for (const auto& plane : m.state().graphics.planes[0])
     for (int offset = 0; offset < pc98::kPlaneBytesShown; ++offset) ASSERT_EQ(plane[offset], 0);
 }
 

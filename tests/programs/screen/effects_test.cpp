@@ -34,8 +34,8 @@ std::vector<Load> palette_loads(const ScreenMachine& m) {
     if (std::sscanf(lines[i].c_str(), "out %x %x", &port, &value) != 2) continue;
     if (port == 0xA8) {
       entry = static_cast<int>(value);
-      if (entry == 0) loads.push_back({.levels = {}, .frame = m.host->frame_of_line[i]});
-      EXPECT_EQ(loads.back().frame, m.host->frame_of_line[i]) << "a load spread over two frames";
+      if (entry == 0) loads.push_back({.levels = {}, .frame = m.host.frame_of_line[i]});
+      EXPECT_EQ(loads.back().frame, m.host.frame_of_line[i]) << "a load spread over two frames";
       continue;
     }
     const int component = port == 0xAC ? 0 : port == 0xAA ? 1 : 2;
@@ -207,7 +207,7 @@ class PlaneSpy : public pc98::MemoryDevice {
 
 TEST(OverlayPage, VisitsTheBandsSideBySide) {
   ScreenMachine m({.trace = true, .mouse = std::nullopt, .start_ns = 0});
-  PlaneSpy spy(m.machine, m.host->trace_lines);
+  PlaneSpy spy(m.machine, m.host.trace_lines);
   overlay_page();
   const std::vector<std::string>& log = m.trace();
 

@@ -28,7 +28,7 @@ TEST(GraphicsControl, InitShowHideMakeTheirBiosCallsAndModeWrite) {
   EXPECT_EQ(m.state().graphics.display_area, 0xC0);
   EXPECT_TRUE(m.state().graphics.analogue);
 
-  m.host->trace_lines.clear();
+  m.host.trace_lines.clear();
   graphics_hide();
   EXPECT_FALSE(m.state().graphics.display_on);
   graphics_show();

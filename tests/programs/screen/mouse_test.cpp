@@ -59,7 +59,7 @@ TEST(MouseWaitRelease, ReadsUntilLeftAndRightAreUp) {
   for (const WaitCase& c : cases) {
     ScreenMachine m = with_mouse(c.readings);
     mouse_wait_release();
-    EXPECT_EQ(m.host->mouse_reads, c.reads) << c.name;
+    EXPECT_EQ(m.host.mouse_reads, c.reads) << c.name;
     EXPECT_EQ(mouse_buttons, c.last.buttons) << c.name;
     EXPECT_EQ(mouse_x, c.last.x) << c.name;
     EXPECT_EQ(mouse_y, c.last.y) << c.name;
@@ -75,7 +75,7 @@ TEST(MouseWaitClick, WaitsForAReleaseThenForAnyPress) {
   for (const WaitCase& c : cases) {
     ScreenMachine m = with_mouse(c.readings);
     mouse_wait_click();
-    EXPECT_EQ(m.host->mouse_reads, c.reads) << c.name;
+    EXPECT_EQ(m.host.mouse_reads, c.reads) << c.name;
     EXPECT_EQ(mouse_buttons, c.last.buttons) << c.name;
     EXPECT_EQ(mouse_x, c.last.x) << c.name;
     EXPECT_EQ(mouse_y, c.last.y) << c.name;

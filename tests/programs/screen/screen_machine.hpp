@@ -13,6 +13,8 @@ namespace screen_testing {
 
 class ScreenHost : public testing_support::RecordingHost {
  public:
+  ScreenHost(bool trace, std::optional<std::deque<pc98::MouseReading>> readings)
+      : RecordingHost(trace), mouse(std::move(readings)) {}
   void trace(std::string_view line) override {
     RecordingHost::trace(line);
     frame_of_line.push_back(frames);
@@ -37,30 +39,19 @@ struct ScreenMachineOptions {
   uint64_t start_ns = 0;
 };
 
-struct ScreenMachine {
+struct ScreenMachine : testing_support::BoundMachine<ScreenHost> {
   using Options = ScreenMachineOptions;
 
   explicit ScreenMachine(const Options& options = Options())
-      : host(make_host(options)), machine(*host, *start_state(options)), binding(machine) {}
+      : BoundMachine(*start_state(options), options.trace, options.mouse) {}
 
-  static std::unique_ptr<ScreenHost> make_host(const Options& options) {
-    auto made = std::make_unique<ScreenHost>();
-    made->trace_enabled = options.trace;
-    made->mouse = options.mouse;
-    return made;
-  }
   static std::unique_ptr<pc98::MachineState> start_state(const Options& options) {
     auto state = pc98::boot_state(pc98::ColourMode::colour16);
     state->clock.now_ns = options.start_ns;
     return state;
   }
 
-  pc98::MachineState& state() { return machine.state(); }
-  const std::vector<std::string>& trace() const { return host->trace_lines; }
-
-  std::unique_ptr<ScreenHost> host;
-  pc98::Machine machine;
-  pc98::MachineBinding binding;
+  const std::vector<std::string>& trace() const { return host.trace_lines; }
 };
 
 }  // namespace screen_testing

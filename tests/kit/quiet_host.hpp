@@ -1,0 +1,23 @@
+// The least a host can be: it types the queued lines at the console, then
+// ends the input, and drops everything the machine hands out.
+#pragma once
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "pc98/host.hpp"
+
+namespace testing_support {
+
+class QuietHost : public pc98::Host {
+ public:
+  std::optional<std::string> console_line() override {
+    if (typed.empty()) return std::nullopt;
+    std::string line = std::move(typed.front());
+    typed.pop_front();
+    return line;
+  }
+  std::deque<std::string> typed;
+};
+
+}  // namespace testing_support
