@@ -2,6 +2,7 @@
 
 #include "cli/commands.hpp"
 #include "cli/help_format.hpp"
+#include "files/failure.hpp"
 #include "media/gif_recorder.hpp"
 #include "run/programs.hpp"
 #include "run/run.hpp"
@@ -49,7 +50,7 @@ void add_run_command(CLI::App& app, int& status) {
                                  "No mouse driver is resident (default headless; in a window the window's mouse is "
                                  "the driver's)");
   mouse_script->excludes(no_mouse);
-  run->add_option("--screenshot", settings->screenshot, "Write what the monitor shows at the end to FILE.png (- for standard output)")
+  run->add_option("--screenshot", settings->screenshot, "Write what the monitor shows at the end to FILE.png")
       ->option_text("FILE");
   run->add_option("--record", settings->record,
                   "Record what the monitor shows, in true emulated time, as an animated GIF FILE.gif")
@@ -63,6 +64,11 @@ void add_run_command(CLI::App& app, int& status) {
     if (rest.empty()) throw CLI::RequiredError("PROGRAM");
     // Words before PROGRAM that look like options are options run does not have.
     if (rest.front().size() > 1 && rest.front()[0] == '-') throw CLI::ExtrasError({rest.front()});
+    // Standard output carries the program's own output.
+    if (settings->screenshot && *settings->screenshot != "-") check_output_name(*settings->screenshot, ".png", "PNG");
+    if (settings->record && *settings->record != "-") check_output_name(*settings->record, ".gif", "GIF");
+    if (settings->screenshot == "-" || settings->record == "-")
+      throw Failure(FailureKind::usage, "standard output carries the program's own output; name a file instead of -");
     RunOptions options;
     options.state_path = state_path_or_default(settings->state);
     if (settings->real_time || settings->virtual_time) options.real_time = settings->real_time;

@@ -94,7 +94,9 @@ GifRecorder::GifRecorder(const std::filesystem::path& path, const pc98::MachineS
       pending_(pc98::kScreenPixels),
       scratch_(pc98::kScreenPixels) {
   render(start, pending_);
-  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // "-" is standard output, which the file's closing then leaves open.
+  const int descriptor =
+      path == "-" ? ::dup(STDOUT_FILENO) : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (descriptor < 0)
     throw Failure(FailureKind::bad_input, path.string(),
                   std::string("cannot write the recording: ") + std::strerror(errno));

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <cstdio>
 #include <string>
 
 #include "files/failure.hpp"
@@ -17,7 +18,11 @@ void write_with_format(const std::filesystem::path& path, const uint8_t* pixels,
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = format;
-  if (!png_image_write_to_file(&image, path.c_str(), 0, pixels, 0, nullptr))
+  // "-" is standard output.
+  const bool written = path == "-" ? png_image_write_to_stdio(&image, stdout, 0, pixels, 0, nullptr) &&
+                                         std::fflush(stdout) == 0
+                                   : png_image_write_to_file(&image, path.c_str(), 0, pixels, 0, nullptr);
+  if (!written)
     throw Failure(FailureKind::bad_input, path.string() + ": cannot write the PNG file (" + image.message + ")");
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "files/data_directory.hpp"
 #include "files/failure.hpp"
 
 namespace frontend {
@@ -14,11 +15,24 @@ std::string pattern_path(const std::string& name) {
   return buffer;
 }
 
+std::filesystem::path bundled_patterns() { return data_directory() / "patterns"; }
+
+std::filesystem::path find_pattern_file(const std::string& name) {
+  const std::filesystem::path here = pattern_path(name);
+  std::error_code error;
+  if (std::filesystem::exists(std::filesystem::symlink_status(here, error))) return here;
+  if (name.empty() || name.find_first_of("./") != std::string::npos) return here;
+  const std::filesystem::path bundled = bundled_patterns() / (name + ".wpt");
+  return std::filesystem::is_regular_file(bundled, error) ? bundled : here;
+}
+
 ErasePattern load_whole_pattern(const std::string& name) {
-  const std::string path = pattern_path(name);
+  const std::string path = find_pattern_file(name).string();
   std::error_code error;
   const auto status = std::filesystem::status(path, error);
-  if (!std::filesystem::exists(status)) throw Failure(FailureKind::bad_input, path + ": no such pattern file");
+  if (!std::filesystem::exists(status))
+    throw Failure(FailureKind::bad_input, path + ": no such pattern file, nor a bundled pattern of that name "
+                                                 "(velca pattern list shows them)");
   if (!std::filesystem::is_regular_file(status)) throw Failure(FailureKind::bad_input, path + ": not a regular file");
   const auto size = std::filesystem::file_size(path, error);
   if (error) throw Failure(FailureKind::bad_input, path + ": " + error.message());

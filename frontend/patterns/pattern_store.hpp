@@ -1,6 +1,7 @@
 // Pattern files for velca's own pattern commands: named by the pattern-file
 // name rule, read only when whole, saved through a temporary file.
 #pragma once
+#include <filesystem>
 #include <string>
 
 #include "pattern/pattern.hpp"
@@ -10,7 +11,14 @@ namespace frontend {
 // The file that a pattern name stands for: cut at its first ".", ".wpt" appended.
 std::string pattern_path(const std::string& name);
 
-// The pattern of a file that holds exactly 256 bytes; anything else (missing,
+// The file a pattern command reads for a name: the name rule's file where it
+// exists; otherwise, for a bare kind such as "spiral", the bundled pattern.
+std::filesystem::path find_pattern_file(const std::string& name);
+
+// The bundled patterns' folder.
+std::filesystem::path bundled_patterns();
+
+// The pattern (found as find_pattern_file says) of a file that holds exactly 256 bytes; anything else (missing,
 // unreadable, shorter or longer) throws Failure (bad input) saying what was found.
 ErasePattern load_whole_pattern(const std::string& name);
 

@@ -12,7 +12,7 @@ for file in bin/velca bin/wipeplay bin/wipemake share/man/man1/velca.1 share/man
             share/man/man1/wipemake.1 share/bash-completion/completions/velca share/velca/patterns/spiral.wpt; do
   [ -f "$prefix/$file" ] || fail "$file is not under the prefix"
 done
-grep -q -- '--state' "$prefix/share/man/man1/velca.1" || fail "velca.1 does not carry the commands' options"
+grep -q 'mouse.-script' "$prefix/share/man/man1/velca.1" || fail "velca.1 does not carry the commands' options"
 "$prefix/bin/velca" --version | grep -q '^velca ' || fail "the installed velca does not run"
 "$prefix/bin/velca" pattern list | grep -q "$prefix/share/velca/patterns/spiral.wpt" ||
   fail "the installed velca does not find its bundled patterns"
