@@ -12,20 +12,11 @@
 
 #include "eraser/cell_erasers.hpp"
 #include "eraser/wipeplay.hpp"
-#include "pc98/boot.hpp"
-#include "pc98/machine.hpp"
-#include "pc98/platform.hpp"
+#include "kit/bound_machine.hpp"
 
 namespace {
 
-class QuietHost : public pc98::Host {};
-
-struct Bound {
-  explicit Bound(pc98::ColourMode mode) : machine(host, *pc98::boot_state(mode)), binding(machine) {}
-  QuietHost host;
-  pc98::Machine machine;
-  pc98::MachineBinding binding;
-};
+using Bound = testing_support::BoundMachine<>;
 
 void BM_ErasePlanarThroughMachine(benchmark::State& state) {
   Bound bound(pc98::ColourMode::colour16);

@@ -15,9 +15,9 @@
 #include "media/screenshot.hpp"
 #include "state/state_file.hpp"
 #include "text/text_font_loader.hpp"
-#include "pc98/machine.hpp"
+#include "kit/argv.hpp"
+#include "kit/bound_machine.hpp"
 #include "pc98/monitor.hpp"
-#include "pc98/platform.hpp"
 #include "pc98/raster.hpp"
 
 namespace {
@@ -55,10 +55,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::filesystem::create_directories(argv[3]);
-  FrameWriter writer(argv[3]);
-  pc98::Machine machine(writer, *state);
-  pc98::MachineBinding binding(machine);
-  char program[] = "wipeplay", wait[] = "1";
-  char* wipeplay_argv[] = {program, argv[2], wait, nullptr};
-  return eraser::wipeplay_main(3, wipeplay_argv);
+  testing_support::BoundMachine<FrameWriter> machine(*state, argv[3]);
+  testing_support::Argv wipeplay{"wipeplay", argv[2], "1"};
+  return eraser::wipeplay_main(wipeplay.argc(), wipeplay.argv());
 }

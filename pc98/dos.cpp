@@ -59,4 +59,14 @@ int Dos::read_stdin() {
   return static_cast<uint8_t>(line_[line_position_++]);
 }
 
+std::FILE* Dos::open_file(const char* name, const char* mode) {
+  return std::fopen(machine_.host().host_file_name(name).c_str(), mode);
+}
+
+int Dos::rename_file(const char* from, const char* to) {
+  return std::rename(machine_.host().host_file_name(from).c_str(), machine_.host().host_file_name(to).c_str());
+}
+
+int Dos::remove_file(const char* name) { return std::remove(machine_.host().host_file_name(name).c_str()); }
+
 }  // namespace pc98

@@ -1,8 +1,9 @@
 // MS-DOS as the programs see it: character output through INT 21h, the
-// standard output in text mode and the standard input read a line at a time
-// from the console, with echo.
+// standard output in text mode, the standard input read a line at a time
+// from the console, with echo, and files named as the programs name them.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,11 @@ class Dos : public Device, public InterruptHandler, private LineEcho {
   void write_stdout(const char* bytes, int count);
   // The next byte of standard input, or -1 once the input has ended.
   int read_stdin();
+
+  // Files through C streams, under the host's name for the DOS name given.
+  std::FILE* open_file(const char* name, const char* mode);
+  int rename_file(const char* from, const char* to);
+  int remove_file(const char* name);
 
  private:
   void put_raw(uint8_t byte);

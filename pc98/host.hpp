@@ -1,6 +1,7 @@
 // The whole boundary between the machine and the world around it. The machine
 // hands out frames and console bytes, asks for input and logs trace lines; the
-// headless runner, the recorder and the window each implement this one class.
+// headless host and the window host implement this one class (a recording
+// takes its frames from the host that runs the machine).
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -66,6 +67,10 @@ class Host {
   // it, after screen_touched), and the pointing device behind it.
   virtual bool mouse_present() { return false; }
   virtual MouseReading read_mouse() { return {}; }
+
+  // The host's name for a file that a program names in DOS (Shift JIS bytes,
+  // NUL excluded): hosts whose file names are in another encoding convert it.
+  virtual std::string host_file_name(std::string_view dos_name) { return std::string(dos_name); }
 
   // Whether trace lines are wanted, and one line (without its line end).
   virtual bool tracing() const { return false; }

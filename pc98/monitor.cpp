@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "raster.hpp"
 #include "text_cell.hpp"
@@ -146,20 +148,22 @@ bool same_picture(const MachineState& a, const MachineState& b) {
         return true;
     return false;
   };
+  // The cursor and the pointer count only where they are shown.
+  const auto cursor = [](const ConsoleState& console) {
+    return console.cursor_shown ? std::pair<int, int>(console.cursor_column, console.cursor_row) : std::pair(-1, -1);
+  };
+  const auto pointer = [](const MouseState& mouse) {
+    return mouse.pointer_shown ? std::pair<int, int>(mouse.x, mouse.y) : std::pair(-1, -1);
+  };
   const GraphicsState &ga = a.graphics, &gb = b.graphics;
-  const bool same_graphics_setting = ga.display_on == gb.display_on && ga.colour256 == gb.colour256 &&
-                                     ga.display_page == gb.display_page && ga.palette16 == gb.palette16 &&
-                                     ga.palette256 == gb.palette256;
-  return same_graphics_setting &&
-         a.console.cursor_shown == b.console.cursor_shown &&
-         (!a.console.cursor_shown ||
-          (a.console.cursor_column == b.console.cursor_column && a.console.cursor_row == b.console.cursor_row)) &&
-         a.console.function_keys_shown == b.console.function_keys_shown &&
-         a.mouse.pointer_shown == b.mouse.pointer_shown &&
-         (!a.mouse.pointer_shown || (a.mouse.x == b.mouse.x && a.mouse.y == b.mouse.y)) &&
-         a.text.codes == b.text.codes && a.text.attributes == b.text.attributes &&
-         (ga.colour256 ? ga.packed == gb.packed : ga.planes[ga.display_page & 1] == gb.planes[gb.display_page & 1]) &&
-         (blink_phase(a) == blink_phase(b) || !blinking(a.text));
+  const auto shown_graphics = [](const GraphicsState& g) {
+    return std::tie(g.display_on, g.colour256, g.palette16, g.palette256);
+  };
+  const bool same_graphics =
+      shown_graphics(ga) == shown_graphics(gb) &&
+      (ga.colour256 ? ga.packed == gb.packed : ga.planes[ga.display_page & 1] == gb.planes[gb.display_page & 1]);
+  return same_graphics && a.text == b.text && cursor(a.console) == cursor(b.console) &&
+         pointer(a.mouse) == pointer(b.mouse) && (blink_phase(a) == blink_phase(b) || !blinking(a.text));
 }
 
 }  // namespace pc98

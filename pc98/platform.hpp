@@ -1,9 +1,11 @@
 // The procedural calls through which the system's own programs reach the
 // machine, as a DOS program reaches the real one: I/O ports, memory at
-// segment:offset, software interrupts, and DOS standard output and input.
+// segment:offset, software interrupts, DOS standard output and input, and
+// DOS files.
 // They act on the machine bound by a MachineBinding.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 #include "bus.hpp"
 
@@ -24,6 +26,12 @@ void software_interrupt(uint8_t number, CpuRegisters& registers);
 // DOS standard output in text mode ("\n" goes out as CR LF) and standard input.
 void dos_write(const char* bytes, int count);
 int dos_read_byte();  // -1 at the end of the input
+
+// Files as C streams, named as DOS names them (Shift JIS); the host opens
+// them under its own name for them.
+FILE* dos_fopen(const char* name, const char* mode);
+int dos_rename(const char* from, const char* to);
+int dos_remove(const char* name);
 
 namespace pc98 {
 

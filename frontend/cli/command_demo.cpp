@@ -14,13 +14,13 @@
 #include "files/failure.hpp"
 #include "media/demo_picture.hpp"
 #include "demo/demo.hpp"
-#include "files/working_folder.hpp"
 #include "patterns/pattern_store.hpp"
 #include "media/picture_reduce.hpp"
 #include "run/run.hpp"
 #include "state/state_file.hpp"
 #include "files/replace_file.hpp"
 #include "files/temporary_folder.hpp"
+#include "files/working_folder.hpp"
 #include "text/text_font_loader.hpp"
 
 namespace frontend {
@@ -58,12 +58,11 @@ struct DemoSettings {
 
 int run_demo(const DemoSettings& settings) {
   check_output_name(settings.out, ".gif", "GIF");
-  load_whole_pattern(settings.pattern);  // whole, before anything is written
-  const std::filesystem::path pattern = std::filesystem::absolute(find_pattern_file(settings.pattern));
+  const ErasePattern pattern = load_whole_pattern(settings.pattern);  // whole, before anything is written
   const std::filesystem::path gif = settings.out == "-" ? settings.out : std::filesystem::absolute(settings.out);
   TemporaryFolder folder("demo");
   // The demo hands the pattern's short name to wipeplay, which finds it in the current folder.
-  std::filesystem::copy_file(pattern, folder.path() / "pattern.wpt");
+  replace_file_with_bytes(folder.path() / "pattern.wpt", std::span<const uint8_t>(pattern.cell, PATTERN_CELLS));
   std::array<uint8_t, 48> palette{};
   save_state(folder.path() / "machine.state", *demo_machine(palette));
   replace_file_with_bytes(folder.path() / DEMO_PALETTE_FILE, palette);

@@ -23,6 +23,12 @@ constexpr const char* kPolarityHelp =
 
 constexpr const char* kPatternNameHelp =
     "Pattern name (NAME.wpt, cut at its first \".\"), or a bundled kind such as spiral";
+// Saves the pattern and, when the name rule made the file other than the name
+// given with ".wpt" appended, says which file it wrote.
+void save_and_tell(const std::string& name, const ErasePattern& pattern) {
+  const std::string path = save_pattern(name, pattern);
+  if (path != name + ".wpt" && path != name) std::printf("wrote %s\n", path.c_str());
+}
 
 RulePolarity polarity_of(const std::string& tool) {
   return tool.empty() ? RulePolarity::black_first : polarity_for_tool(tool);
@@ -54,7 +60,7 @@ void add_new(CLI::App& pattern, int& status) {
   command->add_option("KIND", settings->kind, "bayer, random, spiral, rows, columns, diagonal or circle")
       ->required()
       ->check(CLI::IsMember(kinds));
-  command->add_option("NAME", settings->name, "Pattern name (cut at the first \".\", \".wpt\" appended)")->required();
+  command->add_option("NAME", settings->name, "Pattern file: its name cut at the first \".\", \".wpt\" appended")->required();
   CLI::Option* seed = command->add_option(
       "--seed", settings->seed, "Seed of the random order (default " + std::to_string(kDefaultRandomSeed) + ")")
       ->option_text("N");
@@ -65,7 +71,7 @@ void add_new(CLI::App& pattern, int& status) {
     ErasePattern made = *generate_pattern(settings->kind, settings->seed);
     if (settings->reverse)
       for (unsigned char& step : made.cell) step = static_cast<unsigned char>(255 - step);
-    save_pattern(settings->name, made);
+    save_and_tell(settings->name, made);
     status = 0;
   });
 }
@@ -127,7 +133,7 @@ void add_import(CLI::App& pattern, int& status) {
       ->option_text("mlt|renpy")
       ->check(CLI::IsMember({"mlt", "renpy"}));
   command->callback([settings, &status] {
-    save_pattern(settings->name, read_rule_image(settings->image, polarity_of(settings->tool)));
+    save_and_tell(settings->name, read_rule_image(settings->image, polarity_of(settings->tool)));
     status = 0;
   });
 }

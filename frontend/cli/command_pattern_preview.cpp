@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/commands.hpp"
+#include "files/replace_file.hpp"
 #include "files/temporary_folder.hpp"
 #include "files/working_folder.hpp"
 #include "media/demo_picture.hpp"
@@ -45,25 +46,25 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
     check_output_name(settings->out, ".gif", "GIF");
     const PictureMode mode = settings->mode == 256 ? PictureMode::colour256 : PictureMode::colour16;
     // Everything about the input is checked before anything is written.
-    load_whole_pattern(settings->name);
-    const std::filesystem::path pattern_file = std::filesystem::absolute(find_pattern_file(settings->name));
+    const ErasePattern pattern = load_whole_pattern(settings->name);
     const RgbImage picture = settings->picture ? fit_picture(decode_picture(*settings->picture), pc98::kScreenWidth,
                                                              pc98::kScreenHeight, FitMode::fit)
                                                : demo_picture();
     const IndexedPicture reduced = reduce_picture(picture, mode, true);
+    // wipeplay plays a copy in the machine's own folder, under a short DOS
+    // name, wherever the pattern is on the host.
     TemporaryFolder folder("preview");
+    replace_file_with_bytes(folder.path() / "preview.wpt", std::span<const uint8_t>(pattern.cell, PATTERN_CELLS));
     std::unique_ptr<pc98::MachineState> state = pc98::boot_state(pc98::ColourMode::colour16);
     show_picture(*state, reduced, mode, 0);
     save_state(folder.path() / "machine.state", *state);
-    // wipeplay finds its pattern by a short name in the current folder.
-    std::filesystem::copy_file(pattern_file, folder.path() / "pattern.wpt");
     RunOptions options;
     options.state_path = folder.path() / "machine.state";
     options.record_path = settings->out == "-" ? settings->out : std::filesystem::absolute(settings->out);
     options.record_plays = settings->playback.plays;
     options.record_hold_cs = settings->playback.hold_cs();
     options.program = "wipeplay";
-    options.arguments = {"pattern", std::to_string(settings->wait)};
+    options.arguments = {"preview", std::to_string(settings->wait)};
     WorkingFolder inside(folder.path());
     status = run_program(options);
   });

@@ -20,6 +20,7 @@ void add_run_command(CLI::App& app, int& status) {
     std::optional<std::filesystem::path> screenshot, record;
     int plays = 1;
     bool hold = false;
+    bool raw_bytes = false;
     WindowLook look;
   };
   auto settings = std::make_shared<Settings>();
@@ -59,6 +60,9 @@ void add_run_command(CLI::App& app, int& status) {
       ->option_text("N")
       ->check(CLI::Range(0, kMaxPlays))
       ->needs("--record");
+  run->add_flag("--raw-bytes", settings->raw_bytes,
+                "Arguments and standard input are Shift JIS already: hand them over unconverted (default: "
+                "converted from the locale's encoding)");
   run->callback([run, settings, &status] {
     std::vector<std::string> rest = run->remaining();
     if (rest.empty()) throw CLI::RequiredError("PROGRAM");
@@ -81,6 +85,7 @@ void add_run_command(CLI::App& app, int& status) {
     options.screenshot_path = settings->screenshot;
     options.record_path = settings->record;
     options.record_plays = settings->plays;
+    options.raw_bytes = settings->raw_bytes;
     options.program = rest.front();
     options.arguments.assign(rest.begin() + 1, rest.end());
     status = run_program(options);

@@ -1,13 +1,36 @@
 #include "cli/dumps.hpp"
 
 #include <cstdio>
+#include <type_traits>
 
 #include "pc98/raster.hpp"
+#include "pc98/text_cell.hpp"
 
 namespace frontend {
 namespace {
 
-std::string on_off(bool on) { return on ? "on" : "off"; }
+// "part.field=value" for every number and switch of the state, in the order
+// of its one field list; video memory and palettes have dumps of their own.
+class RegisterLines {
+ public:
+  template <typename Field>
+  void operator()(const char* name, const Field& field) {
+    if constexpr (pc98::VisitedPart<Field>) {
+      const std::string outer = prefix_;
+      prefix_ = outer + name + ".";
+      pc98::visit(field, *this);
+      prefix_ = outer;
+    } else if constexpr (std::is_same_v<Field, bool>) {
+      out += prefix_ + name + (field ? "=on\n" : "=off\n");
+    } else if constexpr (std::is_integral_v<Field>) {
+      out += prefix_ + name + "=" + std::to_string(field) + "\n";
+    }
+  }
+  std::string out;
+
+ private:
+  std::string prefix_;
+};
 
 }  // namespace
 
@@ -23,29 +46,9 @@ std::string dump_palette(const pc98::MachineState& state) {
 }
 
 std::string dump_registers(const pc98::MachineState& state) {
-  const pc98::GraphicsState& g = state.graphics;
-  const pc98::MouseState& m = state.mouse;
-  std::string out;
-  auto line = [&](const std::string& key, const std::string& value) { out += key + "=" + value + "\n"; };
-  line("mode", g.colour256 ? "256" : "16");
-  line("graphics", on_off(g.display_on));
-  line("display_page", std::to_string(g.display_page));
-  line("draw_page", std::to_string(g.draw_page));
-  line("bank", std::to_string(g.bank_a8));
-  line("access_mode", std::to_string(g.access_mode));
-  line("frame", std::to_string(pc98::retraces_begun(state.clock.now_ns)));
-  line("clock_us", std::to_string(state.clock.now_ns / 1000));
-  line("cursor", on_off(state.console.cursor_shown));
-  line("function_keys", on_off(state.console.function_keys_shown));
-  line("cursor_position", std::to_string(state.console.cursor_row) + "," + std::to_string(state.console.cursor_column));
-  line("bells", std::to_string(state.console.bells));
-  line("mouse_x", std::to_string(m.x));
-  line("mouse_y", std::to_string(m.y));
-  line("mouse_buttons", std::to_string(m.buttons));
-  line("pointer", m.pointer_shown ? "shown" : "hidden");
-  line("mouse_limits", std::to_string(m.min_x) + "-" + std::to_string(m.max_x) + "," + std::to_string(m.min_y) + "-" +
-                           std::to_string(m.max_y));
-  return out;
+  RegisterLines lines;
+  pc98::visit(state, lines);
+  return lines.out + "frame=" + std::to_string(pc98::retraces_begun(state.clock.now_ns)) + "\n";
 }
 
 std::string dump_planes(const pc98::MachineState& state, int page) {
@@ -60,7 +63,7 @@ std::string dump_packed(const pc98::MachineState& state) {
 }
 
 std::string dump_text_vram(const pc98::MachineState& state) {
-  return std::string(reinterpret_cast<const char*>(state.text.codes.data()), pc98::kTextColumns * pc98::kTextRows * 2);
+  return std::string(reinterpret_cast<const char*>(state.text.codes.data()), pc98::kTextScreenBytes);
 }
 
 }  // namespace frontend

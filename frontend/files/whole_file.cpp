@@ -40,8 +40,9 @@ std::optional<std::string> read_file(const std::filesystem::path& path, const Wh
   if (::fstat(file.get(), &status) != 0) fail(path, read, std::strerror(errno));
   if (S_ISDIR(status.st_mode)) fail(path, read, std::strerror(EISDIR));
   if (!S_ISREG(status.st_mode)) fail(path, read, "not a regular file");
-  const std::string too_large = "larger than " + std::to_string(read.max_bytes) + " bytes";
-  if (static_cast<unsigned long long>(status.st_size) > read.max_bytes) fail(path, read, too_large);
+  const std::string limit = std::to_string(read.max_bytes);
+  if (static_cast<unsigned long long>(status.st_size) > read.max_bytes)
+    fail(path, read, std::to_string(status.st_size) + " bytes, more than " + limit);
 
   // Read to the end rather than to the size seen, at most one byte past the
   // limit: a file that grows meanwhile is refused all the same.
@@ -55,7 +56,7 @@ std::optional<std::string> read_file(const std::filesystem::path& path, const Wh
     if (count == 0) break;
     bytes.append(chunk, static_cast<size_t>(count));
   }
-  if (bytes.size() > read.max_bytes) fail(path, read, too_large);
+  if (bytes.size() > read.max_bytes) fail(path, read, "more than " + limit + " bytes");
   return bytes;
 }
 

@@ -19,7 +19,7 @@ struct WholeFileRead {
 
 // The file's bytes. Throws Failure(read.kind) "PATH: cannot read WHAT: WHY",
 // WHY being the system's reason ("Is a directory" included), "not a regular
-// file" or "larger than N bytes".
+// file" or "N bytes, more than MAX".
 std::string read_whole_file(const std::filesystem::path& path, const WholeFileRead& read);
 
 // The same, but nothing when no file of that name exists.

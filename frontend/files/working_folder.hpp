@@ -1,6 +1,5 @@
-// The current folder changed for a scope: DOS programs find their files by
-// short names in the current folder, so a run on a machine of its own runs
-// inside its temporary folder.
+// The process's current folder changed for a scope: DOS programs find their
+// files by short names in the folder they run in.
 #pragma once
 #include <filesystem>
 

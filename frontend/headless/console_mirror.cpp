@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "text/shift_jis.hpp"
+#include "text/host_text.hpp"
 
 namespace frontend {
 
@@ -41,13 +41,13 @@ void ConsoleMirror::write_terminal(uint8_t byte) {
     }
     case pc98::ConsoleToken::Kind::two_byte_character: {
       const char pair[2] = {static_cast<char>(token.lead), static_cast<char>(token.byte)};
-      std::fputs(shift_jis_to_utf8(std::string_view(pair, 2)).c_str(), out_);
+      std::fputs(shift_jis_to_host_text(std::string_view(pair, 2)).c_str(), out_);
       return;
     }
     case pc98::ConsoleToken::Kind::character:
       if (token.byte == '\r') return;  // the terminal's own line discipline ends lines
       const char single = static_cast<char>(token.byte);
-      std::fputs(shift_jis_to_utf8(std::string_view(&single, 1)).c_str(), out_);
+      std::fputs(shift_jis_to_host_text(std::string_view(&single, 1)).c_str(), out_);
       return;
   }
 }

@@ -1,6 +1,7 @@
 // Copies what the program writes to DOS standard output onto the host's
 // standard output: byte for byte when that is a file or a pipe, as readable
-// UTF-8 without the PC-98's own escape sequences when it is a terminal.
+// text in the user's encoding (UTF-8) without the PC-98's own escape
+// sequences when it is a terminal.
 #pragma once
 #include <cstdint>
 #include <cstdio>

@@ -2,10 +2,16 @@
 
 #include <unistd.h>
 
+#include "files/failure.hpp"
+#include "pc98/machine.hpp"
+#include "text/host_text.hpp"
+
 namespace frontend {
 
 HeadlessHost::HeadlessHost(const HeadlessOptions& options)
-    : options_(options), mirror_(stdout, ::isatty(STDOUT_FILENO) == 1) {}
+    : options_(options),
+      mirror_(stdout, ::isatty(STDOUT_FILENO) == 1),
+      input_is_terminal_(::isatty(STDIN_FILENO) == 1) {}
 
 void HeadlessHost::pace(uint64_t now_ns) {
   mirror_.flush();
@@ -13,14 +19,31 @@ void HeadlessHost::pace(uint64_t now_ns) {
 }
 
 std::optional<std::string> HeadlessHost::console_line() {
-  std::string line;
-  int c;
-  while ((c = std::fgetc(stdin)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
-  if (c == EOF && line.empty()) return std::nullopt;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  pacer_.restart();  // the machine stood still while the user typed
-  return line;
+  // Whatever waits on the other end of a pipe sees the prompt before the
+  // machine waits for the answer.
+  mirror_.flush();
+  for (;;) {
+    std::string line;
+    int c;
+    while ((c = std::fgetc(stdin)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+    if (c == EOF && line.empty()) return std::nullopt;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    ++lines_read_;
+    pacer_.restart();  // the machine stood still while the user typed
+    if (options_.raw_bytes) return line;
+    try {
+      return host_text_to_shift_jis(line);
+    } catch (const Failure& failure) {
+      const std::string problem = "standard input line " + std::to_string(lines_read_) + ": " + failure.what();
+      if (!input_is_terminal_) throw pc98::MachineStop(exit_status(FailureKind::machine), problem);
+      // At a terminal the user types the line again, as the window rings the bell.
+      std::fputc('\a', stderr);
+      report_notice(problem + "; type the line again");
+    }
+  }
 }
+
+std::string HeadlessHost::host_file_name(std::string_view dos_name) { return frontend::host_file_name(dos_name); }
 
 void HeadlessHost::trace(std::string_view line) {
   std::fwrite(line.data(), 1, line.size(), options_.trace);

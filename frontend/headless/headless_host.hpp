@@ -1,7 +1,8 @@
 // The machine's host without a window: console bytes to standard output,
-// keyboard lines from standard input, the mouse from a script, trace lines
-// to a file, and the clock either free-running (virtual time) or held to the
-// wall clock.
+// keyboard lines from standard input (in the user's encoding, given to the
+// programs in Shift JIS), the mouse from a script, trace lines to a file,
+// DOS file names in the user's encoding, and the clock either free-running
+// (virtual time) or held to the wall clock.
 #pragma once
 #include <cstdio>
 #include <functional>
@@ -16,6 +17,7 @@ namespace frontend {
 
 struct HeadlessOptions {
   bool real_time = false;
+  bool raw_bytes = false;      // standard input is Shift JIS already: handed over unconverted
   std::FILE* trace = nullptr;  // where trace lines go, or none
   MouseScriptPlayer* mouse = nullptr;  // the scripted mouse, or none: no mouse driver
   std::function<void(const pc98::MachineState&, pc98::FrameReason)> on_frame;  // watches each frame, or none
@@ -33,6 +35,7 @@ class HeadlessHost : public pc98::Host {
   std::optional<std::string> console_line() override;
   bool mouse_present() override { return options_.mouse != nullptr; }
   pc98::MouseReading read_mouse() override { return options_.mouse->next_read(); }
+  std::string host_file_name(std::string_view dos_name) override;
   bool tracing() const override { return options_.trace != nullptr; }
   void trace(std::string_view line) override;
 
@@ -42,6 +45,8 @@ class HeadlessHost : public pc98::Host {
   HeadlessOptions options_;
   ConsoleMirror mirror_;
   RealTimePacer pacer_;
+  bool input_is_terminal_;
+  int lines_read_ = 0;
 };
 
 }  // namespace frontend

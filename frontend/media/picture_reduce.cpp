@@ -1,5 +1,6 @@
 #include "media/picture_reduce.hpp"
 
+#include <dlfcn.h>
 #include <libimagequant.h>
 
 #include <algorithm>
@@ -25,8 +26,9 @@ pc98::Rgb to_palette_levels(uint8_t red, uint8_t green, uint8_t blue, PictureMod
   return {level(red), level(green), level(blue)};
 }
 
-// The picture's own colours when they fit the palette exactly: black first,
-// the rest in the order in which they first appear.
+// The picture's own colours when they fit the palette exactly: black first
+// (added when the picture has none, so that erasing still leaves black), the
+// rest in the order in which they first appear.
 bool reduce_exactly(const RgbImage& picture, PictureMode mode, IndexedPicture& out) {
   const size_t pixels = size_t(picture.width) * picture.height;
   const int limit = palette_size(mode);
@@ -41,6 +43,10 @@ bool reduce_exactly(const RgbImage& picture, PictureMode mode, IndexedPicture& o
       if (int(order.size()) > limit) return false;
     }
   }
+  if (std::find(order.begin(), order.end(), 0u) == order.end()) {
+    if (int(order.size()) == limit) return false;  // no room left for black
+    order.insert(order.begin(), 0u);
+  }
   std::stable_partition(order.begin(), order.end(), [](uint32_t colour) { return colour == 0; });
   out.palette.assign(limit, pc98::Rgb{});
   for (size_t i = 0; i < order.size(); ++i) {
@@ -50,6 +56,18 @@ bool reduce_exactly(const RgbImage& picture, PictureMode mode, IndexedPicture& o
   out.colours.resize(pixels);
   for (size_t pixel = 0; pixel < pixels; ++pixel) out.colours[pixel] = numbers[key(&picture.rgb[pixel * 3])];
   return true;
+}
+
+// libimagequant shares its work among the threads of the OpenMP runtime it
+// was built with, and its k-means sums come out differently for every way of
+// sharing: the same picture would give other colours on a machine with
+// another number of cores. The reduction runs on one thread (a tenth of a
+// second for a screen), so every machine gives the same screen, and no idle
+// threads are left spinning. A build without OpenMP has nothing to set.
+void reduce_on_one_thread() {
+  using SetThreads = void (*)(int);
+  static const auto set_threads = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
+  if (set_threads) set_threads(1);
 }
 
 struct AttrFree { void operator()(liq_attr* attr) const { liq_attr_destroy(attr); } };
@@ -63,6 +81,7 @@ void quantise(const RgbImage& picture, PictureMode mode, bool dither, IndexedPic
     std::copy_n(&picture.rgb[pixel * 3], 3, &rgba[pixel * 4]);
     rgba[pixel * 4 + 3] = 255;
   }
+  reduce_on_one_thread();
   std::unique_ptr<liq_attr, AttrFree> attr(liq_attr_create());
   if (!attr) throw Failure(FailureKind::bad_input, "out of memory while reducing the colours");
   liq_set_max_colors(attr.get(), palette_size(mode));

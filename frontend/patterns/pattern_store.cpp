@@ -1,18 +1,29 @@
 #include "patterns/pattern_store.hpp"
 
-#include <filesystem>
-#include <fstream>
+#include <cstring>
+#include <span>
 
 #include "files/data_directory.hpp"
 #include "files/failure.hpp"
+#include "files/replace_file.hpp"
+#include "files/whole_file.hpp"
+#include "text/host_text.hpp"
 
 namespace frontend {
 
 std::string pattern_path(const std::string& name) {
+  const size_t slash = name.rfind('/');
+  const std::string folders = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+  std::string dos_name;
+  try {
+    dos_name = host_text_to_shift_jis(name.substr(folders.size()));
+  } catch (const Failure& failure) {
+    throw Failure(failure.kind(), name + ": not a pattern name: " + failure.what());
+  }
   char buffer[NAME_BUFFER_SIZE];
-  copy_pattern_name(buffer, name.c_str());
+  copy_pattern_name(buffer, dos_name.c_str());
   pattern_file_name(buffer);
-  return buffer;
+  return folders + host_file_name(buffer);
 }
 
 std::filesystem::path bundled_patterns() { return data_directory() / "patterns"; }
@@ -29,30 +40,23 @@ std::filesystem::path find_pattern_file(const std::string& name) {
 ErasePattern load_whole_pattern(const std::string& name) {
   const std::string path = find_pattern_file(name).string();
   std::error_code error;
-  const auto status = std::filesystem::status(path, error);
-  if (!std::filesystem::exists(status))
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
     throw Failure(FailureKind::bad_input, path + ": no such pattern file, nor a bundled pattern of that name "
                                                  "(velca pattern list shows them)");
-  if (!std::filesystem::is_regular_file(status)) throw Failure(FailureKind::bad_input, path + ": not a regular file");
-  const auto size = std::filesystem::file_size(path, error);
-  if (error) throw Failure(FailureKind::bad_input, path + ": " + error.message());
-  if (size != PATTERN_CELLS)
+  const std::string bytes =
+      read_whole_file(path, {.max_bytes = PATTERN_CELLS, .kind = FailureKind::bad_input, .what = "the pattern file"});
+  if (bytes.size() != PATTERN_CELLS)
     throw Failure(FailureKind::bad_input,
-                  path + ": " + std::to_string(size) + " bytes, but a pattern file holds exactly 256");
+                  path + ": " + std::to_string(bytes.size()) + " bytes, but a pattern file holds exactly 256");
   ErasePattern pattern{};
-  std::ifstream in(path, std::ios::binary);
-  in.read(reinterpret_cast<char*>(pattern.cell), PATTERN_CELLS);
-  if (in.gcount() != PATTERN_CELLS) throw Failure(FailureKind::bad_input, path + ": cannot be read");
+  std::memcpy(pattern.cell, bytes.data(), PATTERN_CELLS);
   return pattern;
 }
 
-void save_pattern(const std::string& name, const ErasePattern& pattern) {
-  // The file holds each grid cell minus 1, so the grid holds each step plus 1.
-  OrderGrid grid{};
-  for (int i = 0; i < PATTERN_CELLS; ++i) grid.cell[i] = static_cast<unsigned char>(pattern.cell[i] + 1);
+std::string save_pattern(const std::string& name, const ErasePattern& pattern) {
   const std::string path = pattern_path(name);
-  if (write_pattern_file(path.c_str(), &grid) != PATTERN_WRITTEN)
-    throw Failure(FailureKind::bad_input, path + ": cannot be written");
+  replace_file_with_bytes(path, std::span<const uint8_t>(pattern.cell, PATTERN_CELLS));
+  return path;
 }
 
 }  // namespace frontend

@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <numeric>
 #include <vector>
 
 #include "files/failure.hpp"
+#include "files/whole_file.hpp"
 #include "patterns/pattern_store.hpp"
 #include "media/picture_image.hpp"
 #include "media/png_file.hpp"
@@ -103,9 +103,10 @@ GreyImage read_grey(const std::filesystem::path& path) {
   std::string head(2, '\0');
   in.read(head.data(), 2);
   if (head == "P5") {
-    in.seekg(0);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return read_pgm(path, bytes);
+    // The largest picture taken, two bytes a pixel, and room for the header.
+    constexpr WholeFileRead kPgmRead{.max_bytes = 2 * kMaxPicturePixels + 4096, .kind = FailureKind::bad_input,
+                                     .what = "the PGM picture"};
+    return read_pgm(path, read_whole_file(path, kPgmRead));
   }
   const RgbImage picture = decode_picture(path);
   GreyImage image{picture.width, picture.height, std::vector<int64_t>(size_t(picture.width) * picture.height)};

@@ -18,6 +18,7 @@
 #include "run/programs.hpp"
 #include "media/screenshot.hpp"
 #include "state/state_file.hpp"
+#include "text/host_text.hpp"
 #include "window/window.hpp"
 
 namespace frontend {
@@ -27,12 +28,26 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// The program's arguments as it sees them: in Shift JIS.
+std::vector<std::string> dos_arguments(const RunOptions& options) {
+  if (options.raw_bytes) return options.arguments;
+  std::vector<std::string> converted;
+  for (const std::string& argument : options.arguments) {
+    try {
+      converted.push_back(host_text_to_shift_jis(argument));
+    } catch (const Failure& failure) {
+      throw Failure(failure.kind(), "argument '" + argument + "'", failure.what());
+    }
+  }
+  return converted;
+}
+
 // Runs the program to its end. A machine stop (the window closed, the mouse
 // script ran out) ends it at once; it comes back as the failure it stands
 // for, to be reported once the machine has been saved as it stood.
 int run_on_machine(pc98::Machine& machine, ProgramMain entry, const RunOptions& options,
-                   std::optional<Failure>& stopped) {
-  std::vector<std::string> words = dos_argument_vector(options.program, options.arguments);
+                   const std::vector<std::string>& arguments, std::optional<Failure>& stopped) {
+  std::vector<std::string> words = dos_argument_vector(options.program, arguments);
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -53,6 +68,7 @@ int run_and_save(const RunOptions& options) {
     throw Failure(FailureKind::no_program,
                   "no program named '" + options.program + "' is installed on this machine (" + installed + ")");
   }
+  const std::vector<std::string> arguments = dos_arguments(options);
   std::optional<MouseScriptPlayer> mouse;
   if (options.mouse_script) mouse.emplace(load_mouse_script(*options.mouse_script));
   std::unique_ptr<std::FILE, FileCloser> trace;
@@ -73,6 +89,7 @@ int run_and_save(const RunOptions& options) {
   std::optional<HeadlessHost> headless;
   std::unique_ptr<WindowedHost> window;
   HeadlessOptions host_options{.real_time = options.real_time.value_or(false),
+                               .raw_bytes = options.raw_bytes,
                                .trace = trace.get(),
                                .mouse = mouse ? &*mouse : nullptr,
                                .on_frame = {}};
@@ -92,7 +109,7 @@ int run_and_save(const RunOptions& options) {
   pc98::Machine machine(window ? static_cast<pc98::Host&>(*window) : *headless, *state);
   state.reset();
   std::optional<Failure> stopped;
-  const int status = run_on_machine(machine, entry, options, stopped);
+  const int status = run_on_machine(machine, entry, options, arguments, stopped);
   progress.finish();
   std::fflush(stdout);
   if (window) window->run_ended(machine.state());

@@ -25,13 +25,15 @@ struct RunOptions {
   // A program entry not in the installed list (the demo's); `program` is then only its name.
   int (*entry)(int argc, char* argv[]) = nullptr;
   std::string program;
-  std::vector<std::string> arguments;  // the program's own command line, untouched
+  std::vector<std::string> arguments;  // the program's own command line, in the user's encoding
+  bool raw_bytes = false;  // arguments and standard input are Shift JIS already: handed over unconverted
 };
 
-// Locks and loads the state (a missing file is a freshly booted machine),
-// runs the program to its end, saves the state and returns the program's exit
-// status. A run that cannot start or finish (a bad or busy state, an unknown
-// program, a malformed mouse script, a trace, recording or screenshot that
+// Converts the arguments to Shift JIS (a character without a Shift JIS form
+// is refused before anything else happens), locks and loads the state (a
+// missing file is a freshly booted machine), runs the program to its end, saves the state and returns the program's exit
+// status. A run that cannot start or finish (an argument or input line with
+// no Shift JIS form, a bad or busy state, an unknown program, a malformed mouse script, a trace, recording or screenshot that
 // cannot be written) throws Failure of the machine kind; a run stopped from
 // outside throws, after the state is saved, Failure of the window_closed or
 // script_ended kind.

@@ -1,42 +1,11 @@
 #include "text/shift_jis.hpp"
 
-#include <iconv.h>
-
-#include <string>
-
-#include "files/failure.hpp"
 #include "pc98/shift_jis_code.hpp"
 #include "pc98/text_cell.hpp"
+#include "text/converter.hpp"
 
 namespace frontend {
 namespace {
-
-// One iconv conversion, a character at a time.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {
-    if (handle_ == reinterpret_cast<iconv_t>(-1))
-      throw Failure(FailureKind::machine, std::string("iconv cannot convert ") + from + " to " + to);
-  }
-  ~Converter() { iconv_close(handle_); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  // One character to the other encoding, or an empty string where it has no form there.
-  std::string convert(std::string_view bytes) {
-    char output[16];
-    char* in = const_cast<char*>(bytes.data());
-    size_t in_left = bytes.size();
-    char* out = output;
-    size_t out_left = sizeof output;
-    iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(handle_, &in, &in_left, &out, &out_left) == static_cast<size_t>(-1) || in_left != 0) return {};
-    return std::string(output, out);
-  }
-
- private:
-  iconv_t handle_;
-};
 
 Converter& converter() {
   static Converter instance("UTF-8", "CP932");
@@ -62,20 +31,19 @@ const char* pc98_box_piece(uint8_t lead, uint8_t trail) {
 std::string character_utf8(uint8_t lead, int trail) {
   if (trail < 0) {
     if (lead < 0x80) return std::string(1, static_cast<char>(lead));
-    std::string converted = converter().convert(std::string(1, static_cast<char>(lead)));
-    return converted.empty() ? kReplacement : converted;
+    const char single = static_cast<char>(lead);
+    return converter().convert(std::string_view(&single, 1)).value_or(kReplacement);
   }
   if (const char* piece = pc98_box_piece(lead, static_cast<uint8_t>(trail))) return piece;
   const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-  std::string converted = converter().convert(std::string_view(pair, 2));
-  return converted.empty() ? kReplacement : converted;
+  return converter().convert(std::string_view(pair, 2)).value_or(kReplacement);
 }
 
 }  // namespace
 
 std::string utf8_character_to_shift_jis(std::string_view character) {
   static Converter to_shift_jis("CP932", "UTF-8");
-  return to_shift_jis.convert(character);
+  return to_shift_jis.convert(character).value_or("");
 }
 
 std::string shift_jis_to_utf8(std::string_view text) {

@@ -211,6 +211,7 @@ pc98::MouseReading WindowHost::read_mouse() {
 
 std::optional<std::string> WindowHost::typed_console_line(pc98::LineEcho& echo) {
   if (!window_) return headless_.console_line();
+  headless_.mirror().flush();  // a pipe has the prompt while the user types
   // No retrace comes while the program waits for the line: show what it wrote last (the prompt).
   if (shown_) {
     window_->show(*shown_);

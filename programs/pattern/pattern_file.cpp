@@ -3,12 +3,13 @@
 #include <string.h>
 
 #include "pattern.hpp"
+#include "pc98/platform.hpp"
 
 enum PatternReadResult read_pattern_file(const char *file_name, struct ErasePattern *pattern) {
   FILE *file;
   int row, column;
 
-  file = fopen(file_name, "rb");
+  file = dos_fopen(file_name, "rb");
   if (file == NULL) return PATTERN_NOT_FOUND;
   for (row = 0; row < PATTERN_SIDE; row++) {
     for (column = 0; column < PATTERN_SIDE; column++) {
@@ -32,16 +33,16 @@ enum PatternWriteResult write_pattern_file(const char *file_name, const struct O
   strcpy(temporary_name, file_name);
   strcat(temporary_name, temporary_suffix);
 
-  file = fopen(temporary_name, "wb");
+  file = dos_fopen(temporary_name, "wb");
   if (file == NULL) return PATTERN_NOT_WRITTEN;
   for (i = 0; i < PATTERN_CELLS && !failed; i++) {
     if (fputc((unsigned char)(grid->cell[i] - 1), file) == EOF) failed = 1;
   }
   if (fflush(file) != 0) failed = 1;
   if (fclose(file) != 0) failed = 1;
-  if (!failed && rename(temporary_name, file_name) != 0) failed = 1;
+  if (!failed && dos_rename(temporary_name, file_name) != 0) failed = 1;
   if (failed) {
-    remove(temporary_name);
+    dos_remove(temporary_name);
     return PATTERN_NOT_WRITTEN;
   }
   return PATTERN_WRITTEN;

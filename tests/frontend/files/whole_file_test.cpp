@@ -36,7 +36,7 @@ TEST(WholeFile, RefusesWhatItCannotReadWholeWithTheReason) {
     const char* why;
   } cases[] = {
       {"none", "No such file or directory"},
-      {"five", "larger than 4 bytes"},
+      {"five", "5 bytes, more than 4"},
       {"dir", "Is a directory"},
       {"fifo", "not a regular file"},
   };

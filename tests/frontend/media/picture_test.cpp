@@ -48,8 +48,8 @@ TEST(Picture, ExactSixteenColourPictureComesBackPixelForPixel) {
   const frontend::RgbImage shown = frontend::decode_picture("out.png");
   EXPECT_EQ(shown.rgb, original.rgb);
   const std::string registers = run_command(velca("dump --state s registers")).out;
-  EXPECT_NE(registers.find("display_page=1\n"), std::string::npos) << registers;
-  EXPECT_NE(registers.find("graphics=on\n"), std::string::npos) << registers;
+  EXPECT_NE(registers.find("graphics.display_page=1\n"), std::string::npos) << registers;
+  EXPECT_NE(registers.find("graphics.display_on=on\n"), std::string::npos) << registers;
   EXPECT_EQ(run_command(velca("dump --state s palette")).out.substr(0, 44),
             "colour red green blue\n     0   0     0    0\n");
 
@@ -85,7 +85,7 @@ TEST(Picture, JpegThroughTheCommandInBothModes) {
   EXPECT_GT(sixteen, 8u);
 
   ASSERT_EQ(run_command(velca("picture --state s --mode 256 --no-dither photo.jpg")).status, 0);
-  EXPECT_NE(run_command(velca("dump --state s registers")).out.find("mode=256\n"), std::string::npos);
+  EXPECT_NE(run_command(velca("dump --state s registers")).out.find("graphics.colour256=on\n"), std::string::npos);
   ASSERT_EQ(run_command(velca("screenshot --state s out.png")).status, 0);
   EXPECT_GT(colours_of(frontend::decode_picture("out.png")).size(), 100u);
 }

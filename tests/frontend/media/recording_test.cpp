@@ -41,11 +41,11 @@ TEST(Recording, WaitOneDissolveLastsAsLongAsTheEmulatedRun) {
   write_ascending_pattern("pat.wpt");
   ASSERT_EQ(run_command(velca("reset --state s")).status, 0);
   ASSERT_EQ(run_command(velca("screenshot --state s before.png")).status, 0);
-  const long long start_us = register_value("s", "clock_us");
+  const long long start_us = register_value("s", "clock.now_ns") / 1000;
   const auto result = run_command(velca("run --headless --state s --record out.gif --screenshot after.png wipeplay pat 1"));
   ASSERT_EQ(result.status, 0);
   EXPECT_EQ(result.out, "");
-  const long long elapsed_us = register_value("s", "clock_us") - start_us;
+  const long long elapsed_us = register_value("s", "clock.now_ns") / 1000 - start_us;
   ASSERT_GT(elapsed_us, 256 * 17'000);
 
   EXPECT_EQ(file_bytes("out.gif").substr(0, 6), "GIF89a");

@@ -49,6 +49,31 @@ TEST(PatternCommand, NewWritesTheGeneratedPatternUnderTheNameRule) {
     EXPECT_EQ(read_file(std::string(VELCA_SOURCE_DIR) + "/data/patterns/" + std::string(kind) + ".wpt"), generated(kind));
 }
 
+TEST(PatternCommand, TheNameRuleTakesOnlyTheLastPathComponentAndSaysWhatItWrote) {
+  ScratchDirectory scratch("pattern-paths");
+  std::filesystem::create_directory("v1.2");
+  const struct {
+    const char* name;
+    const char* file;
+    const char* said;  // standard output: the file, when the rule changed the name
+  } cases[] = {
+      {"./sp", "./sp.wpt", ""},
+      {"v1.2/ring", "v1.2/ring.wpt", ""},
+      {"v1.2/ring.wpt", "v1.2/ring.wpt", ""},
+      {"v1.2/a.b", "v1.2/a.wpt", "wrote v1.2/a.wpt\n"},
+      {"絵.txt", "絵.wpt", "wrote 絵.wpt\n"},
+  };
+  for (const auto& c : cases) {
+    const auto made = run_command(velca(std::string("pattern new spiral '") + c.name + "'"));
+    EXPECT_EQ(made.status, 0) << c.name;
+    EXPECT_EQ(made.out, c.said) << c.name;
+    EXPECT_EQ(read_file(c.file), generated("spiral")) << c.name;
+    EXPECT_EQ(run_command(velca(std::string("pattern show '") + c.name + "' >/dev/null")).status, 0) << c.name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(".wpt"));
+  EXPECT_FALSE(std::filesystem::exists("v1.wpt"));
+}
+
 TEST(PatternCommand, ShowPrintsTheAlignedTableWithALegend) {
   ScratchDirectory scratch("pattern-show");
   ASSERT_EQ(run_command(velca("pattern new bayer b")).status, 0);
@@ -102,11 +127,12 @@ TEST(PatternCommand, MalformedInputGetsAMessageAndWritesNothing) {
   } cases[] = {
       {"new nosuch p", "nosuch not in"},
       {"new rows p --seed 3", "--seed is only for the random kind"},
+      {"new rows p😀", "p😀: not a pattern name: '😀' has no Shift JIS form"},
       {"new random p --seed minus", "--seed"},
       {"show short", "short.wpt: 100 bytes, but a pattern file holds exactly 256"},
-      {"show long --png p.png", "long.wpt: 300 bytes"},
-      {"show missing", "missing.wpt: no such pattern file"},
-      {"show folder", "folder.wpt: not a regular file"},
+      {"show long --png p.png", "long.wpt: cannot read the pattern file: 300 bytes, more than 256"},
+      {"show missing", "missing.wpt: cannot read the pattern file: No such file or directory"},
+      {"show folder", "folder.wpt: cannot read the pattern file: Is a directory"},
       {"export short p.pgm", "short.wpt: 100 bytes"},
       {"export good p.bmp", "must end in .png or .pgm"},
       {"export good p.pgm --size 640", "--size 640: give it as WIDTHxHEIGHT"},

@@ -43,6 +43,44 @@ TEST(StateCodec, RoundTripsEveryPartOfTheMachine) {
   EXPECT_EQ(decoded->graphics.packed, state->graphics.packed);
 }
 
+// Existing state files must keep loading: the contents keep the layout of
+// version 1. After the video memory and palettes come the registers, the
+// console, the mouse driver and the clock, little-endian, switches as 0 or 1.
+TEST(StateCodec, KeepsTheLayoutOfVersionOneFiles) {
+  auto state = pc98::boot_state(pc98::ColourMode::colour16);
+  state->text.codes[0] = 0x11, state->text.attributes[0] = 0x12;
+  state->graphics.planes[1][3][0] = 0x13, state->graphics.packed[0] = 0x14;
+  state->graphics.palette16[0] = {1, 2, 3}, state->graphics.palette256[0] = {4, 5, 6};
+  pc98::GraphicsState& g = state->graphics;
+  g.palette_index = 7, g.display_page = 1, g.draw_page = 0, g.analogue = false, g.mode_change_enabled = true;
+  g.colour256 = true, g.display_on = false, g.readback_select = 0x0A, g.bank_a8 = 0x0201, g.bank_b0 = 0x0403;
+  g.access_mode = 8, g.display_area = 0xC0;
+  state->console = {.cursor_column = 9, .cursor_row = 10, .cursor_shown = true, .function_keys_shown = false,
+                    .bells = 0x0D0C0B0A};
+  state->mouse = {.pointer_shown = true, .x = -2, .y = 0x0102, .buttons = 0x0504, .min_x = 3, .max_x = 4,
+                  .min_y = 5, .max_y = 6};
+  state->clock.now_ns = 0x0807060504030201;
+  const std::vector<uint8_t> file = frontend::encode_state(*state);
+
+  constexpr size_t kContents = 16, kText = 0x2000, kPlanes = 2 * 4 * 0x8000, kPacked = 8 * 0x8000;
+  EXPECT_EQ(file[kContents], 0x11);
+  EXPECT_EQ(file[kContents + kText], 0x12);
+  EXPECT_EQ(file[kContents + 2 * kText + 7 * 0x8000], 0x13);
+  EXPECT_EQ(file[kContents + 2 * kText + kPlanes], 0x14);
+  const size_t palettes = kContents + 2 * kText + kPlanes + kPacked;
+  EXPECT_EQ(std::vector<uint8_t>(file.begin() + palettes, file.begin() + palettes + 3), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(std::vector<uint8_t>(file.begin() + palettes + 48, file.begin() + palettes + 51),
+            (std::vector<uint8_t>{4, 5, 6}));
+  const std::vector<uint8_t> registers_to_clock = {
+      7, 1, 0, 0, 1, 1, 0, 0x0A, 0x01, 0x02, 0x03, 0x04, 8, 0xC0,     // graphics
+      9, 10, 1, 0, 0x0A, 0x0B, 0x0C, 0x0D,                             // console
+      1, 0xFE, 0xFF, 0x02, 0x01, 3, 0, 4, 0, 5, 0, 6, 0, 0x04, 0x05,   // mouse: x, y, limits, buttons
+      1, 2, 3, 4, 5, 6, 7, 8};                                         // clock
+  const size_t tail = palettes + 48 + 768;
+  EXPECT_EQ(std::vector<uint8_t>(file.begin() + static_cast<long>(tail), file.end() - 4), registers_to_clock);
+  EXPECT_EQ(*frontend::decode_state(file), *state);
+}
+
 TEST(StateCodec, RefusesWhatIsNotAValidState) {
   expect_refused({}, "magic");
   std::vector<uint8_t> bytes = encoded_boot();

@@ -33,6 +33,11 @@ TEST(SamePicture, OnlyWhatTheMonitorShowsCounts) {
       {"the shown cursor moving", [](State& s) { s.console.cursor_shown = true; },
        [](State& s) { ++s.console.cursor_column; }, false},
       {"the hidden cursor moving", nothing, [](State& s) { ++s.console.cursor_column; }, true},
+      {"the shown page switched", nothing, [](State& s) { s.graphics.display_page = 1; }, false},
+      {"the shown page switched to one alike", [](State& s) { s.graphics.planes[1] = s.graphics.planes[0]; },
+       [](State& s) { s.graphics.display_page = 1; }, true},
+      // The console writes the line itself into text VRAM; the switch alone shows nothing.
+      {"the function-key switch alone", nothing, [](State& s) { s.console.function_keys_shown = true; }, true},
       {"time, nothing blinking", nothing, later, true},
       {"time, a character blinking", blinking, later, false},
   };

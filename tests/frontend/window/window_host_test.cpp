@@ -173,7 +173,7 @@ TEST_F(WindowHost, PushedClicksAndKeysMakeAPatternSavedUnderTheTypedName) {
   EXPECT_EQ(read_file("pat.wpt"), expected);
 }
 
-TEST_F(WindowHost, ATypedTwoByteNameAndCtrlZEndTheLineInShiftJis) {
+TEST_F(WindowHost, ATypedTwoByteNameAndCtrlZEndTheLineAndSaveUnderTheUsersName) {
   ScratchDirectory scratch("window-kanji");
   for (int i = 255; i >= 1; --i) push_click(square_x(i), square_y(i));
   push_text("é絵");  // é has no Shift JIS form: refused with the bell
@@ -181,7 +181,7 @@ TEST_F(WindowHost, ATypedTwoByteNameAndCtrlZEndTheLineInShiftJis) {
   frontend::WindowHost window(virtual_time_window());
   pc98::Machine machine(window, *pc98::boot_state(pc98::ColourMode::colour16));
   EXPECT_EQ(run_on(machine, wipemake_main, {"wipemake"}), 0);
-  EXPECT_TRUE(std::filesystem::exists("\x8A\x47.wpt"));
+  EXPECT_TRUE(std::filesystem::exists("絵.wpt"));  // the program saved 8A 47 .wpt
 }
 
 TEST_F(WindowHost, ClosingTheWindowSwitchesTheMachineOffWith130AndTheStateAsItStood) {

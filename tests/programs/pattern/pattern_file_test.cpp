@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/bound_machine.hpp"
 #include "pattern/pattern.hpp"
 
 namespace {
@@ -47,6 +48,7 @@ class PatternFile : public ::testing::Test {
   }
 
   fs::path directory_;
+  testing_support::BoundMachine<> machine_;  // the programs open files through DOS
 };
 
 TEST_F(PatternFile, ShortFilesReadAs255WhereBytesAreMissing) {
