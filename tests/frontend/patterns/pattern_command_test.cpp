@@ -131,7 +131,7 @@ TEST(PatternCommand, MalformedInputGetsAMessageAndWritesNothing) {
       {"new random p --seed minus", "--seed"},
       {"show short", "short.wpt: 100 bytes, but a pattern file holds exactly 256"},
       {"show long --png p.png", "long.wpt: cannot read the pattern file: 300 bytes, more than 256"},
-      {"show missing", "missing.wpt: cannot read the pattern file: No such file or directory"},
+      {"show missing", "missing.wpt: no such pattern file"},
       {"show folder", "folder.wpt: cannot read the pattern file: Is a directory"},
       {"export short p.pgm", "short.wpt: 100 bytes"},
       {"export good p.bmp", "must end in .png or .pgm"},
