@@ -30,7 +30,7 @@ void add_picture_command(CLI::App& app, int& status) {
   fit->excludes(fill, stretch);
   fill->excludes(stretch);
   picture->add_flag("--no-dither", settings->no_dither, "Reduce the colours without dithering");
-  picture->add_option("IMAGE", settings->image, "The picture: PNG, JPEG, GIF, BMP, WebP, …")->required();
+  picture->add_option("IMAGE", settings->image, "The picture: PNG or JPEG")->required();
   picture->callback([settings, page, &status] {
     if (page->count() && settings->mode == 256)
       throw Failure(FailureKind::usage, "--page is for 16 colours only: the 256-colour screen has one page");
