@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "eraser/wipeplay.hpp"
+#include "headless/host_files.hpp"
 #include "media/png_file.hpp"
 #include "media/screenshot.hpp"
 #include "state/state_file.hpp"
@@ -22,7 +23,7 @@
 
 namespace {
 
-class FrameWriter : public pc98::Host {
+class FrameWriter : public frontend::DiskHost {
  public:
   explicit FrameWriter(std::filesystem::path directory) : directory_(std::move(directory)), list_(directory_ / "frames.txt") {}
 

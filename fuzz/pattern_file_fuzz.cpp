@@ -6,16 +6,12 @@
 #include <string>
 
 #include "fuzz_check.hpp"
-#include "fuzz_machine.hpp"
 #include "fuzz_scratch_file.hpp"
+#include "kit/bound_machine.hpp"
 #include "pattern/pattern.hpp"
-#include "pc98/machine.hpp"
-#include "pc98/platform.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static fuzz_machine::QuietHost host;  // the programs open files through DOS
-  static pc98::Machine machine(host, fuzz_machine::booted());
-  static pc98::MachineBinding binding(machine);
+  static testing_support::BoundMachine<> machine;  // the programs open files through DOS
   const std::string& path = write_scratch_file(data, size);
 
   ErasePattern pattern;

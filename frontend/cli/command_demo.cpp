@@ -18,7 +18,7 @@
 #include "media/picture_reduce.hpp"
 #include "run/run.hpp"
 #include "state/state_file.hpp"
-#include "files/replace_file.hpp"
+#include "files/output_file.hpp"
 #include "files/temporary_folder.hpp"
 #include "files/working_folder.hpp"
 #include "text/text_font_loader.hpp"
@@ -62,10 +62,10 @@ int run_demo(const DemoSettings& settings) {
   const std::filesystem::path gif = settings.out == "-" ? settings.out : std::filesystem::absolute(settings.out);
   TemporaryFolder folder("demo");
   // The demo hands the pattern's short name to wipeplay, which finds it in the current folder.
-  replace_file_with_bytes(folder.path() / "pattern.wpt", std::span<const uint8_t>(pattern.cell, PATTERN_CELLS));
+  write_whole_file(folder.path() / "pattern.wpt", std::span<const uint8_t>(pattern.cell, PATTERN_CELLS));
   std::array<uint8_t, 48> palette{};
   save_state(folder.path() / "machine.state", *demo_machine(palette));
-  replace_file_with_bytes(folder.path() / DEMO_PALETTE_FILE, palette);
+  write_whole_file(folder.path() / DEMO_PALETTE_FILE, palette);
 
   RunOptions options;
   options.state_path = folder.path() / "machine.state";

@@ -28,6 +28,7 @@ void add_dump_command(CLI::App& app, int& status) {
       ->check(CLI::IsMember({"text", "palette", "registers", "planes", "packed", "textvram"}));
   CLI::Option* page = dump->add_option("--page", settings->page, "Graphics page of planes: 0 (default) or 1")
                           ->option_text("N")
+                          ->transform(decimal())
                           ->check(CLI::Range(0, 1));
   dump->add_flag("--force", settings->force, "Print planes, packed and textvram even on a terminal");
   dump->callback([settings, page, &status] {

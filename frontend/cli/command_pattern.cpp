@@ -63,7 +63,8 @@ void add_new(CLI::App& pattern, int& status) {
   command->add_option("NAME", settings->name, "Pattern file: its name cut at the first \".\", \".wpt\" appended")->required();
   CLI::Option* seed = command->add_option(
       "--seed", settings->seed, "Seed of the random order (default " + std::to_string(kDefaultRandomSeed) + ")")
-      ->option_text("N");
+      ->option_text("N")
+      ->transform(decimal());
   command->add_flag("--reverse", settings->reverse, "Play it backwards: the last step first");
   command->callback([settings, seed, &status] {
     if (seed->count() && settings->kind != "random")

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "cli/commands.hpp"
-#include "files/replace_file.hpp"
+#include "files/failure.hpp"
+#include "files/output_file.hpp"
 #include "files/temporary_folder.hpp"
 #include "files/working_folder.hpp"
 #include "media/demo_picture.hpp"
@@ -34,9 +35,11 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
       ->option_text("FILE");
   preview->add_option("--wait", settings->wait, "wipeplay's wait digit: retraces after each step (default 1)")
       ->option_text("N")
+      ->transform(decimal())
       ->check(CLI::Range(0, 9));
   preview->add_option("--mode", settings->mode, "16 colours (planes, the default) or 256 colours (packed picture)")
       ->option_text("16|256")
+      ->transform(decimal())
       ->check(CLI::IsMember({16, 256}));
   add_playback_options(*preview, settings->playback);
   preview->footer(
@@ -54,7 +57,7 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
     // wipeplay plays a copy in the machine's own folder, under a short DOS
     // name, wherever the pattern is on the host.
     TemporaryFolder folder("preview");
-    replace_file_with_bytes(folder.path() / "preview.wpt", std::span<const uint8_t>(pattern.cell, PATTERN_CELLS));
+    write_whole_file(folder.path() / "preview.wpt", std::span<const uint8_t>(pattern.cell, PATTERN_CELLS));
     std::unique_ptr<pc98::MachineState> state = pc98::boot_state(pc98::ColourMode::colour16);
     show_picture(*state, reduced, mode, 0);
     save_state(folder.path() / "machine.state", *state);

@@ -19,10 +19,12 @@ void add_picture_command(CLI::App& app, int& status) {
   add_state_option(*picture, settings->state);
   picture->add_option("--mode", settings->mode, "16 colours (planes, the default) or 256 colours (packed picture)")
       ->option_text("16|256")
+      ->transform(decimal())
       ->check(CLI::IsMember({16, 256}));
   CLI::Option* page =
       picture->add_option("--page", settings->page, "Graphics page to draw and show, 0 (default) or 1; 16 colours only")
           ->option_text("N")
+          ->transform(decimal())
           ->check(CLI::Range(0, 1));
   auto* fit = picture->add_flag("--fit", settings->fit, "Whole picture, black borders (default)");
   auto* fill = picture->add_flag("--fill", settings->fill, "Cover the screen, cutting off what overflows");

@@ -17,6 +17,7 @@ void add_screenshot_command(CLI::App& app, int& status) {
   add_state_option(*screenshot, settings->state);
   screenshot->add_option("--scale", settings->scale, "Enlarge each pixel N times (default 1)")
       ->option_text("N")
+      ->transform(decimal())
       ->check(CLI::Range(1, kMaxScreenshotScale));
   screenshot->add_option("OUT", settings->out, "OUT.png to write (- for standard output)")->required();
   screenshot->callback([settings, &status] {

@@ -19,9 +19,22 @@ std::filesystem::path state_path_or_default(const std::optional<std::filesystem:
   return state ? *state : default_state_path();
 }
 
+const CLI::Validator& decimal() {
+  static const CLI::Validator validator(
+      [](std::string& text) -> std::string {
+        if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+          return "'" + text + "' is not a decimal number";
+        text.erase(0, std::min(text.find_first_not_of('0'), text.size() - 1));
+        return {};
+      },
+      "", "decimal");
+  return validator;
+}
+
 void add_window_options(CLI::App& command, WindowLook& look) {
   command.add_option("--scale", look.scale, "Enlarge the picture N times (default 2, or less to fit the desktop)")
       ->option_text("N")
+      ->transform(decimal())
       ->check(CLI::Range(1, 16));
   command
       .add_option_function<std::string>(

@@ -23,6 +23,11 @@ void add_pattern_preview_command(CLI::App& pattern, int& status);  // under `pat
 void add_state_option(CLI::App& command, std::optional<std::filesystem::path>& state);
 std::filesystem::path state_path_or_default(const std::optional<std::filesystem::path>& state);
 
+// Whole numbers on the command line are decimal: leading zeros are dropped
+// before CLI11 reads the value, which would take 010 as octal and refuse 008;
+// anything but digits is refused. Every integer option takes it first.
+const CLI::Validator& decimal();
+
 // --scale N and --aspect square|4:3, for the commands that open a window.
 void add_window_options(CLI::App& command, WindowLook& look);
 

@@ -1,20 +1,20 @@
 #include "files/temporary_folder.hpp"
 
-#include <stdlib.h>
+#include <cerrno>
+#include <cstring>
 
 #include "files/failure.hpp"
+#include "files/temporaries.hpp"
 
 namespace frontend {
 
 TemporaryFolder::TemporaryFolder(const std::string& tag) {
   std::string pattern = (std::filesystem::temp_directory_path() / ("velca-" + tag + "-XXXXXX")).string();
-  if (!mkdtemp(pattern.data())) throw Failure(FailureKind::machine, "cannot make a temporary folder for the " + tag);
+  if (!create_temporary_folder(pattern))
+    throw Failure(FailureKind::machine, "cannot make a temporary folder for the " + tag + ": " + std::strerror(errno));
   path_ = pattern;
 }
 
-TemporaryFolder::~TemporaryFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
+TemporaryFolder::~TemporaryFolder() { remove_temporary(path_); }
 
 }  // namespace frontend

@@ -6,7 +6,8 @@
 namespace frontend {
 
 // A fresh folder under the system's temporary directory, removed with
-// everything in it at the end. Throws Failure (machine) when it cannot be made.
+// everything in it at the end (or when the run is interrupted). Throws
+// Failure (machine) when it cannot be made.
 class TemporaryFolder {
  public:
   explicit TemporaryFolder(const std::string& tag);

@@ -18,14 +18,28 @@ void HeadlessHost::pace(uint64_t now_ns) {
   if (options_.real_time) pacer_.pace(now_ns);
 }
 
+namespace {
+// As many characters as DOS keeps bytes of a line, in any encoding.
+constexpr size_t kMostLineBytes = 4 * pc98::kConsoleLineBytes;
+}  // namespace
+
 std::optional<std::string> HeadlessHost::console_line() {
   // Whatever waits on the other end of a pipe sees the prompt before the
   // machine waits for the answer.
   mirror_.flush();
   for (;;) {
+    // A line longer than DOS keeps goes over in parts, so that no input is
+    // buffered without bound; a part ends between two characters.
     std::string line;
-    int c;
-    while ((c = std::fgetc(stdin)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+    int c = 0;
+    while ((c = std::fgetc(stdin)) != EOF && c != '\n') {
+      const bool continues_a_character = (c & 0xC0) == 0x80 && line.size() < kMostLineBytes + 3;
+      if (line.size() >= kMostLineBytes && !continues_a_character) {
+        std::ungetc(c, stdin);
+        break;
+      }
+      line.push_back(static_cast<char>(c));
+    }
     if (c == EOF && line.empty()) return std::nullopt;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     ++lines_read_;

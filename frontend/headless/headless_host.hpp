@@ -1,14 +1,15 @@
 // The machine's host without a window: console bytes to standard output,
 // keyboard lines from standard input (in the user's encoding, given to the
-// programs in Shift JIS), the mouse from a script, trace lines to a file,
-// DOS file names in the user's encoding, and the clock either free-running
-// (virtual time) or held to the wall clock.
+// programs in Shift JIS), files from the disk under their names in the user's
+// encoding, the mouse from a script, trace lines to a file, and the clock
+// either free-running (virtual time) or held to the wall clock.
 #pragma once
 #include <cstdio>
 #include <functional>
 #include <optional>
 
 #include "headless/console_mirror.hpp"
+#include "headless/host_files.hpp"
 #include "headless/mouse_script.hpp"
 #include "headless/pacer.hpp"
 #include "pc98/host.hpp"
@@ -23,7 +24,7 @@ struct HeadlessOptions {
   std::function<void(const pc98::MachineState&, pc98::FrameReason)> on_frame;  // watches each frame, or none
 };
 
-class HeadlessHost : public pc98::Host {
+class HeadlessHost : public DiskHost {
  public:
   explicit HeadlessHost(const HeadlessOptions& options);
 

@@ -12,8 +12,7 @@
 
 namespace frontend {
 
-// DOS's line input holds at most this many bytes before the line end.
-inline constexpr size_t kMostLineBytes = 127;
+inline constexpr size_t kMostLineBytes = pc98::kConsoleLineBytes;
 
 class LineEditor {
  public:

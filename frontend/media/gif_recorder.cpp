@@ -1,8 +1,6 @@
 #include "media/gif_recorder.hpp"
 
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +13,7 @@
 #include "files/failure.hpp"
 #include "pc98/monitor.hpp"
 #include "pc98/raster.hpp"
+#include "files/display_name.hpp"
 #include "media/picture_image.hpp"
 #include "text/text_font_loader.hpp"
 
@@ -89,24 +88,15 @@ GifRecorder::GifRecorder(const std::filesystem::path& path, const pc98::MachineS
                          const GifRecorderOptions& options)
     : path_(path),
       options_(options),
+      file_(path, FailureKind::bad_input, "cannot write the recording"),
       start_ns_(start.clock.now_ns),
       next_retrace_ns_(pc98::next_vsync_start(start.clock.now_ns)),
       pending_(pc98::kScreenPixels),
       scratch_(pc98::kScreenPixels) {
   render(start, pending_);
-  // "-" is standard output, which the file's closing then leaves open.
-  const int descriptor =
-      path == "-" ? ::dup(STDOUT_FILENO) : ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (descriptor < 0)
-    throw Failure(FailureKind::bad_input, path.string(),
-                  std::string("cannot write the recording: ") + std::strerror(errno));
   int error = 0;
-  gif_ = EGifOpenFileHandle(descriptor, &error);  // closes the descriptor with the file
-  if (!gif_) {
-    ::close(descriptor);
-    throw Failure(FailureKind::bad_input,
-                  path.string() + ": cannot write the recording (" + GifErrorString(error) + ")");
-  }
+  gif_ = EGifOpen(this, &GifRecorder::write_bytes, &error);
+  if (!gif_) fail(error);
   EGifSetGifVersion(gif_, true);
   if (EGifPutScreenDesc(gif_, pc98::kScreenWidth, pc98::kScreenHeight, 8, 0, nullptr) == GIF_ERROR) fail(gif_->Error);
   if (options_.plays != 1) write_loop_extension();
@@ -166,9 +156,8 @@ void GifRecorder::finish(const pc98::MachineState& end) {
   int error = 0;
   const int closed = EGifCloseFile(gif_, &error);
   gif_ = nullptr;
-  if (closed == GIF_ERROR)
-    throw Failure(FailureKind::bad_input,
-                  path_.string() + ": cannot write the recording (" + GifErrorString(error) + ")");
+  if (closed == GIF_ERROR) fail(error);
+  file_.commit();
 }
 
 void GifRecorder::write(const HeldFrame& frame) {
@@ -226,9 +215,20 @@ void GifRecorder::write_loop_extension() {
     fail(gif_->Error);
 }
 
+int GifRecorder::write_bytes(GifFileType* gif, const uint8_t* bytes, int size) {
+  auto* recorder = static_cast<GifRecorder*>(gif->UserData);
+  try {
+    recorder->file_.write({bytes, static_cast<size_t>(size)});
+    return size;
+  } catch (const Failure& failure) {
+    recorder->write_failure_ = failure.what();
+    return 0;
+  }
+}
+
 void GifRecorder::fail(int error) {
-  throw Failure(FailureKind::bad_input,
-                path_.string() + ": cannot write the recording (" + GifErrorString(error) + ")");
+  if (!write_failure_.empty()) throw Failure(FailureKind::bad_input, write_failure_);
+  throw Failure(FailureKind::bad_input, display_name(path_) + ": cannot write the recording: " + GifErrorString(error));
 }
 
 }  // namespace frontend

@@ -4,9 +4,12 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "files/output_file.hpp"
 #include "pc98/host.hpp"
 #include "pc98/machine_state.hpp"
 
@@ -25,7 +28,8 @@ struct GifRecorderOptions {
 class GifRecorder {
  public:
   // Opens the file; `start` is the machine as the run begins (the first
-  // frame). Throws Failure (bad input) when the file cannot be written.
+  // frame). The recording goes into a temporary file as it runs and takes its
+  // name only in finish(). Throws Failure when the file cannot be written.
   GifRecorder(const std::filesystem::path& path, const pc98::MachineState& start, const GifRecorderOptions& options);
   ~GifRecorder();
   GifRecorder(const GifRecorder&) = delete;
@@ -35,7 +39,7 @@ class GifRecorder {
   void frame(const pc98::MachineState& state, pc98::FrameReason reason);
 
   // The run has ended with the machine as `end`: the last frame lasts until
-  // then, and the file is completed. Throws Failure (bad input) on a write failure.
+  // then, and the file is completed. Throws Failure on a write failure.
   void finish(const pc98::MachineState& end);
 
  private:
@@ -51,9 +55,12 @@ class GifRecorder {
   void write(const HeldFrame& frame);
   void write_loop_extension();
   [[noreturn]] void fail(int error);
+  static int write_bytes(GifFileType* gif, const uint8_t* bytes, int size);
 
   std::filesystem::path path_;
   GifRecorderOptions options_;
+  OutputFile file_;
+  std::string write_failure_;  // why the last write to file_ failed
   GifFileType* gif_ = nullptr;
   uint64_t start_ns_;
   uint64_t next_retrace_ns_;

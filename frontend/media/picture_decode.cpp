@@ -54,6 +54,28 @@ struct JpegErrors {
   char message[JMSG_LENGTH_MAX];
 };
 
+// A progressive JPEG may repeat its scans without end, each of them a pass
+// over the whole picture: a few kilobytes can ask for minutes of work. A real
+// picture has about ten; more than this many, or scans that together pass
+// over more than this many pixels, are refused.
+constexpr int kMostJpegScans = 64;
+constexpr double kMostJpegScanPixels = 400'000'000;
+
+struct JpegProgress {
+  jpeg_progress_mgr manager;
+  JpegErrors* errors;
+};
+
+void limit_scans(j_common_ptr common) {
+  auto* info = reinterpret_cast<j_decompress_ptr>(common);
+  const double work = double(info->input_scan_number) * info->image_width * info->image_height;
+  if (info->input_scan_number <= kMostJpegScans && work <= kMostJpegScanPixels) return;
+  JpegErrors* errors = reinterpret_cast<JpegProgress*>(common->progress)->errors;
+  std::snprintf(errors->message, sizeof errors->message, "more scans than a picture needs (%d at least)",
+                info->input_scan_number);
+  std::longjmp(errors->escape, 1);
+}
+
 [[noreturn]] void jpeg_fail(j_common_ptr info) {
   auto* errors = reinterpret_cast<JpegErrors*>(info->err);
   info->err->format_message(info, errors->message);
@@ -80,6 +102,9 @@ RgbImage decode_jpeg(const std::filesystem::path& path, std::FILE* file) {
                   path.string() + ": the JPEG picture is damaged or cut short (" + errors.message + ")");
   }
   jpeg_create_decompress(&info);
+  JpegProgress progress{{}, &errors};
+  progress.manager.progress_monitor = limit_scans;
+  info.progress = &progress.manager;
   jpeg_stdio_src(&info, file);
   jpeg_read_header(&info, TRUE);
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "files/replace_file.hpp"
 #include "media/png_file.hpp"
 #include "media/screenshot.hpp"
 #include "text/text_font_loader.hpp"
@@ -74,9 +73,7 @@ void write_pattern_picture(const ErasePattern& pattern, const std::filesystem::p
           if (glyph[y] & (0x80 >> x)) put(text_left + 8 * int(d) + x, text_top + y, ink);
     }
   }
-  replace_file(path, [&](const std::filesystem::path& temporary) {
-    write_png(temporary, rgb.data(), kPictureSide, kPictureSide);
-  });
+  write_png(path, rgb.data(), kPictureSide, kPictureSide);
 }
 
 }  // namespace frontend

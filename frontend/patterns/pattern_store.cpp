@@ -5,7 +5,7 @@
 
 #include "files/data_directory.hpp"
 #include "files/failure.hpp"
-#include "files/replace_file.hpp"
+#include "files/output_file.hpp"
 #include "files/whole_file.hpp"
 #include "text/host_text.hpp"
 
@@ -55,7 +55,7 @@ ErasePattern load_whole_pattern(const std::string& name) {
 
 std::string save_pattern(const std::string& name, const ErasePattern& pattern) {
   const std::string path = pattern_path(name);
-  replace_file_with_bytes(path, std::span<const uint8_t>(pattern.cell, PATTERN_CELLS));
+  write_whole_file(path, std::span<const uint8_t>(pattern.cell, PATTERN_CELLS));
   return path;
 }
 

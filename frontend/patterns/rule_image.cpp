@@ -16,7 +16,7 @@
 #include "patterns/pattern_store.hpp"
 #include "media/picture_image.hpp"
 #include "media/png_file.hpp"
-#include "files/replace_file.hpp"
+#include "files/output_file.hpp"
 
 namespace frontend {
 namespace {
@@ -40,15 +40,11 @@ std::vector<uint8_t> grey_levels(const ErasePattern& pattern, RulePolarity polar
 
 // Binary PGM with maxval 65535: the 8-bit levels times 257, big-endian.
 void write_pgm(const std::filesystem::path& path, const std::vector<uint8_t>& grey, int width, int height) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) throw Failure(FailureKind::bad_input, path.string() + ": cannot be opened for writing");
-  std::vector<uint8_t> bytes;
-  bytes.reserve(grey.size() * 2);
+  const std::string header = "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n65535\n";
+  std::vector<uint8_t> bytes(header.begin(), header.end());
+  bytes.reserve(bytes.size() + grey.size() * 2);
   for (const uint8_t level : grey) bytes.insert(bytes.end(), {level, level});  // level * 257
-  const bool written = std::fprintf(file, "P5\n%d %d\n65535\n", width, height) > 0 &&
-                       std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
-  if (std::fclose(file) != 0 || !written)
-    throw Failure(FailureKind::bad_input, path.string() + ": cannot write the PGM file");
+  write_whole_file(path, bytes);
 }
 
 // An image as one number a pixel that orders its grey levels.
@@ -93,7 +89,13 @@ GreyImage read_pgm(const std::filesystem::path& path, const std::string& bytes) 
   image.width = int(width), image.height = int(height);
   image.level.resize(count);
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data() + at);
-  for (size_t i = 0; i < count; ++i) image.level[i] = sample == 1 ? data[i] : data[2 * i] << 8 | data[2 * i + 1];
+  for (size_t i = 0; i < count; ++i) {
+    image.level[i] = sample == 1 ? data[i] : data[2 * i] << 8 | data[2 * i + 1];
+    if (image.level[i] > maxval)
+      throw Failure(FailureKind::bad_input, path.string() + ": PGM pixel " + std::to_string(i) + " holds " +
+                                                std::to_string(image.level[i]) + ", above the maximum of " +
+                                                std::to_string(maxval));
+  }
   return image;
 }
 
@@ -174,12 +176,10 @@ void write_rule_image(const ErasePattern& pattern, RulePolarity polarity, int wi
     throw Failure(FailureKind::bad_input, "a rule image of " + std::to_string(width) + " x " + std::to_string(height) +
                                               " pixels is empty or too large");
   const std::vector<uint8_t> grey = grey_levels(pattern, polarity, width, height);
-  replace_file(path, [&](const std::filesystem::path& temporary) {
-    if (extension == ".pgm")
-      write_pgm(temporary, grey, width, height);
-    else
-      write_grey_png(temporary, grey.data(), width, height);
-  });
+  if (extension == ".pgm")
+    write_pgm(path, grey, width, height);
+  else
+    write_grey_png(path, grey.data(), width, height);
 }
 
 ErasePattern read_rule_image(const std::filesystem::path& path, RulePolarity polarity) {

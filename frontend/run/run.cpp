@@ -13,6 +13,7 @@
 #include "headless/headless_host.hpp"
 #include "headless/mouse_script.hpp"
 #include "headless/run_progress.hpp"
+#include "headless/trace_file.hpp"
 #include "pc98/machine.hpp"
 #include "pc98/platform.hpp"
 #include "run/programs.hpp"
@@ -23,10 +24,6 @@
 
 namespace frontend {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 // The program's arguments as it sees them: in Shift JIS.
 std::vector<std::string> dos_arguments(const RunOptions& options) {
@@ -71,13 +68,8 @@ int run_and_save(const RunOptions& options) {
   const std::vector<std::string> arguments = dos_arguments(options);
   std::optional<MouseScriptPlayer> mouse;
   if (options.mouse_script) mouse.emplace(load_mouse_script(*options.mouse_script));
-  std::unique_ptr<std::FILE, FileCloser> trace;
-  if (options.trace_path) {
-    trace.reset(std::fopen(options.trace_path->c_str(), "w"));
-    if (!trace)
-      throw Failure(FailureKind::bad_input, options.trace_path->string(),
-                    std::string("cannot write the trace: ") + std::strerror(errno));
-  }
+  std::optional<TraceFile> trace;
+  if (options.trace_path) trace.emplace(*options.trace_path, options.state_path);
   StateLock lock(options.state_path);
   std::unique_ptr<pc98::MachineState> state = load_or_boot_state(options.state_path);
 
@@ -90,7 +82,7 @@ int run_and_save(const RunOptions& options) {
   std::unique_ptr<WindowedHost> window;
   HeadlessOptions host_options{.real_time = options.real_time.value_or(false),
                                .raw_bytes = options.raw_bytes,
-                               .trace = trace.get(),
+                               .trace = trace ? trace->stream() : nullptr,
                                .mouse = mouse ? &*mouse : nullptr,
                                .on_frame = {}};
   host_options.on_frame = [&](const pc98::MachineState& shown, pc98::FrameReason reason) {
@@ -114,6 +106,7 @@ int run_and_save(const RunOptions& options) {
   std::fflush(stdout);
   if (window) window->run_ended(machine.state());
   save_state(options.state_path, machine.state());
+  if (trace) trace->finish();
   if (recorder) recorder->finish(machine.state());
   if (options.screenshot_path) write_screenshot(machine.state(), *options.screenshot_path);
   if (window && options.hold) window->hold(machine.state());

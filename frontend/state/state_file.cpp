@@ -13,9 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "files/display_name.hpp"
 #include "files/failure.hpp"
+#include "files/output_file.hpp"
+#include "files/owned_links.hpp"
 #include "files/whole_file.hpp"
 #include "pc98/boot.hpp"
+#include "state/state_limits.hpp"
 
 namespace frontend {
 namespace {
@@ -31,16 +35,13 @@ void ensure_directory(const std::filesystem::path& path) {
     throw Failure(FailureKind::machine, directory.string(), "cannot create the state directory: " + error.message());
 }
 
-// Writes all bytes to a descriptor, retrying short writes.
-bool write_all(int descriptor, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(descriptor, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
+// Where the state's symbolic links lead (the links of other users refused),
+// so that its lock and its reading agree with where it is saved.
+std::filesystem::path resolved_state(const std::filesystem::path& path) {
+  LinkEnd end;
+  if (const int error = follow_owned_links(path, end))
+    throw Failure(FailureKind::machine, display_name(path), std::string("cannot follow its link: ") + std::strerror(error));
+  return end.path;
 }
 
 // A state is about half a megabyte; a file far larger is not one and is not read.
@@ -59,10 +60,18 @@ std::filesystem::path default_state_path() {
 
 StateLock::StateLock(const std::filesystem::path& state_path) {
   ensure_directory(state_path);
-  const std::filesystem::path lock_path = state_path.string() + ".lock";
-  descriptor_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // The lock belongs to the file the path leads to, so that two names of one
+  // state share it; a link planted at the lock's name is not followed.
+  const std::filesystem::path lock_path = resolved_state(state_path).string() + ".lock";
+  descriptor_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (descriptor_ < 0)
-    throw Failure(FailureKind::machine, lock_path.string(), "cannot open the lock file: " + system_error_text());
+    throw Failure(FailureKind::machine, display_name(lock_path), "cannot open the lock file: " + system_error_text());
+  struct stat found;
+  if (::fstat(descriptor_, &found) != 0 || !S_ISREG(found.st_mode)) {
+    ::close(descriptor_);
+    descriptor_ = -1;
+    throw Failure(FailureKind::machine, display_name(lock_path), "cannot open the lock file: not a regular file");
+  }
   if (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
     const bool busy = errno == EWOULDBLOCK;
     const std::string reason = system_error_text();
@@ -79,12 +88,15 @@ StateLock::~StateLock() {
 }
 
 std::unique_ptr<pc98::MachineState> load_state(const std::filesystem::path& path) {
-  const std::optional<std::string> bytes = read_whole_file_if_present(path, kStateRead);
+  const std::optional<std::string> bytes = read_whole_file_if_present(resolved_state(path), kStateRead);
   if (!bytes) return nullptr;
   try {
-    return decode_state(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
+    std::unique_ptr<pc98::MachineState> state =
+        decode_state(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
+    check_runnable(*state);
+    return state;
   } catch (const Failure& error) {
-    throw Failure(FailureKind::machine, path.string(), error.what());
+    throw Failure(FailureKind::machine, display_name(path), error.what());
   }
 }
 
@@ -95,20 +107,9 @@ std::unique_ptr<pc98::MachineState> load_or_boot_state(const std::filesystem::pa
 
 void save_state(const std::filesystem::path& path, const pc98::MachineState& state) {
   ensure_directory(path);
-  const std::vector<uint8_t> bytes = encode_state(state);
-  std::string temporary = path.string() + ".XXXXXX";
-  const int descriptor = ::mkstemp(temporary.data());
-  if (descriptor < 0)
-    throw Failure(FailureKind::machine, path.string(), "cannot save the machine state: " + system_error_text());
-  ::fchmod(descriptor, 0644);
-  const bool written = write_all(descriptor, bytes.data(), bytes.size()) && ::fsync(descriptor) == 0;
-  const std::string reason = system_error_text();
-  const bool closed = ::close(descriptor) == 0;
-  if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    const std::string why = written && closed ? system_error_text() : reason;
-    ::unlink(temporary.c_str());
-    throw Failure(FailureKind::machine, path.string(), "cannot save the machine state: " + why);
-  }
+  OutputFile file(path, FailureKind::machine, "cannot save the machine state");
+  file.write(encode_state(state));
+  file.commit();
 }
 
 }  // namespace frontend

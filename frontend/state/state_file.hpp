@@ -33,8 +33,9 @@ std::unique_ptr<pc98::MachineState> load_state(const std::filesystem::path& path
 // what every command that runs on or looks at a machine starts from.
 std::unique_ptr<pc98::MachineState> load_or_boot_state(const std::filesystem::path& path);
 
-// Writes a temporary file beside the state and renames it over the old one,
-// so that a crash leaves either the old or the new state, never a mixture.
+// Saves through the one writer (files/output_file.hpp): a crash leaves either
+// the old or the new state, never a mixture; a symbolic link to the state
+// stays and the file it leads to is replaced.
 void save_state(const std::filesystem::path& path, const pc98::MachineState& state);
 
 }  // namespace frontend

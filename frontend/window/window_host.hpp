@@ -35,6 +35,8 @@ class WindowHost : public WindowedHost {
   std::optional<std::string> typed_console_line(pc98::LineEcho& echo) override;
   bool mouse_present() override;
   pc98::MouseReading read_mouse() override;
+  std::unique_ptr<pc98::HostFile> open_file(std::string_view name) override { return headless_.open_file(name); }
+  std::unique_ptr<pc98::HostFile> create_file(std::string_view name) override { return headless_.create_file(name); }
   std::string host_file_name(std::string_view dos_name) override { return headless_.host_file_name(dos_name); }
   bool tracing() const override { return headless_.tracing(); }
   void trace(std::string_view line) override { headless_.trace(line); }

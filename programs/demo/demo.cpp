@@ -1,22 +1,20 @@
 /* The demo program. */
 #include "demo/demo.hpp"
 
-#include <stdio.h>
-
 #include "eraser/wipeplay.hpp"
+#include "pc98/platform.hpp"
 #include "screen/effects.hpp"
 #include "screen/graphics.hpp"
 
 enum { HOLD_RETRACES = 56 }; /* about one second with the caption on */
 
 static int read_palette(struct Palette *palette) {
-  FILE *file;
-  size_t got;
+  int handle, got;
 
-  file = fopen(DEMO_PALETTE_FILE, "rb");
-  if (file == NULL) return 0;
-  got = fread(palette->level, 1, PALETTE_BYTES, file);
-  fclose(file);
+  handle = dos_file_open(DEMO_PALETTE_FILE);
+  if (handle < 0) return 0;
+  got = dos_file_read(handle, palette->level, PALETTE_BYTES);
+  dos_file_close(handle);
   return got == PALETTE_BYTES;
 }
 
@@ -33,6 +31,6 @@ int demo_main(int argc, char *argv[]) {
   wipeplay_argv[0] = wipeplay_name;
   wipeplay_argv[1] = argv[1];
   wipeplay_argv[2] = wait_one;
-  wipeplay_argv[3] = NULL;
+  wipeplay_argv[3] = 0;
   return eraser::wipeplay_main(3, wipeplay_argv);
 }

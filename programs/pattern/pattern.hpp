@@ -31,7 +31,7 @@ void pattern_file_name(char *name_buffer);
 /* Fills the pattern from the file; missing bytes read as 255. */
 enum PatternReadResult read_pattern_file(const char *file_name, struct ErasePattern *pattern);
 
-/* Saves the grid, each cell minus 1, as a pattern file. The bytes go to a
-   temporary file beside it first, which replaces the old file only once all
-   of it is safely written: a failure leaves an existing file as it was. */
+/* Saves the grid, each cell minus 1, as a pattern file. DOS keeps the bytes
+   apart until the file is closed, and only then lets them replace the old
+   file: a failure leaves an existing file as it was. */
 enum PatternWriteResult write_pattern_file(const char *file_name, const struct OrderGrid *grid);

@@ -1,15 +1,16 @@
 // The least a host can be: it types the queued lines at the console, then
-// ends the input, and drops everything the machine hands out.
+// ends the input, drops everything the machine hands out, and lets the
+// programs reach the disk.
 #pragma once
 #include <deque>
 #include <optional>
 #include <string>
 
-#include "pc98/host.hpp"
+#include "headless/host_files.hpp"
 
 namespace testing_support {
 
-class QuietHost : public pc98::Host {
+class QuietHost : public frontend::DiskHost {
  public:
   std::optional<std::string> console_line() override {
     if (typed.empty()) return std::nullopt;

@@ -42,7 +42,7 @@ TEST(FailureReport, EachCommandPrintsOneLineAndTheStatusOfItsKind) {
       {"velca", "run --state s --record D.gif wipeplay pat", 125,
        "velca: D.gif: cannot write the recording: Is a directory\n"},
       // Outside a run the same kind of file is bad input, 1.
-      {"velca", "screenshot --state fresh.state D.png", 1, "velca: D.png: cannot write the PNG file (Is a directory)\n"},
+      {"velca", "screenshot --state fresh.state D.png", 1, "velca: D.png: cannot be written: Is a directory\n"},
       {"velca", "picture --state s D", 1, "velca: D: not a PNG or JPEG picture\n"},
       {"velca", "pattern import D pat", 1, "velca: D: not a PNG or JPEG picture\n"},
       // The command line's own errors are usage errors, 2.

@@ -75,6 +75,47 @@ TEST(Picture, PhotoReducesToSixteenColoursWithBlackFirst) {
   EXPECT_GT(std::set<uint8_t>(rich.colours.begin(), rich.colours.end()).size(), 100u);
 }
 
+TEST(Picture, AnExactPictureWithoutBlackKeepsBlackAtColourZero) {
+  // Stripes of a few colours, none black: taken exactly, behind black.
+  const uint8_t few[][3] = {{255, 255, 255}, {17, 34, 51}, {255, 0, 0}};
+  frontend::RgbImage striped{640, 400, std::vector<uint8_t>(640 * 400 * 3)};
+  for (int pixel = 0; pixel < 640 * 400; ++pixel) std::copy_n(few[pixel % 640 % 3], 3, &striped.rgb[pixel * 3]);
+  for (const auto mode : {frontend::PictureMode::colour16, frontend::PictureMode::colour256}) {
+    const frontend::IndexedPicture reduced = frontend::reduce_picture(striped, mode, true);
+    EXPECT_EQ(reduced.palette[0], (pc98::Rgb{0, 0, 0}));
+    const int scale = mode == frontend::PictureMode::colour16 ? 17 : 1;
+    for (int pixel = 0; pixel < 640 * 400; ++pixel) {
+      const uint8_t colour = reduced.colours[pixel];
+      ASSERT_NE(colour, 0) << pixel;
+      const pc98::Rgb& level = reduced.palette[colour];
+      ASSERT_EQ(level.red * scale, few[pixel % 640 % 3][0]) << pixel;
+      ASSERT_EQ(level.blue * scale, few[pixel % 640 % 3][2]) << pixel;
+    }
+  }
+  // Sixteen colours and none of them black leave no room: the reducer makes
+  // fifteen plus black.
+  frontend::RgbImage full = sixteen_colour_picture();
+  for (size_t i = 0; i < full.rgb.size(); i += 3)
+    if (full.rgb[i] == 0 && full.rgb[i + 1] == 0 && full.rgb[i + 2] == 0) full.rgb[i + 2] = 255;
+  ASSERT_EQ(colours_of(full).size(), 16u);
+  const frontend::IndexedPicture reduced = frontend::reduce_picture(full, frontend::PictureMode::colour16, true);
+  EXPECT_EQ(reduced.palette[0], (pc98::Rgb{0, 0, 0}));
+}
+
+TEST(Picture, TheReductionIsTheSameOnOneThreadAndOnMany) {
+  ScratchDirectory scratch("picture-threads");
+  write_jpeg("photo.jpg", photo_like(800, 500));
+  std::string first;
+  for (const char* threads : {"1", "2", "4", "15"}) {
+    const std::string state = std::string("s") + threads;
+    ASSERT_EQ(run_command("OMP_NUM_THREADS=" + std::string(threads) + " " + velca("picture --state " + state + " photo.jpg")).status, 0);
+    const std::string planes = run_command(velca("dump --state " + state + " planes")).out;
+    ASSERT_EQ(planes.size(), 128000u);
+    if (first.empty()) first = planes;
+    EXPECT_TRUE(planes == first) << threads << " threads give another picture";
+  }
+}
+
 TEST(Picture, JpegThroughTheCommandInBothModes) {
   ScratchDirectory scratch("picture-jpeg");
   write_jpeg("photo.jpg", photo_like(800, 500));

@@ -40,6 +40,11 @@ TEST(PatternCommand, NewWritesTheGeneratedPatternUnderTheNameRule) {
   }
   ASSERT_EQ(run_command(velca("pattern new random seeded --seed 7")).status, 0);
   EXPECT_EQ(read_file("seeded.wpt"), generated("random", 7));
+  // Seeds are decimal, leading zeros and all.
+  ASSERT_EQ(run_command(velca("pattern new random seeded --seed 010")).status, 0);
+  EXPECT_EQ(read_file("seeded.wpt"), generated("random", 10));
+  ASSERT_EQ(run_command(velca("pattern new random seeded --seed 008")).status, 0);
+  EXPECT_EQ(read_file("seeded.wpt"), generated("random", 8));
   ASSERT_EQ(run_command(velca("pattern new spiral back --reverse")).status, 0);
   const std::string spiral = generated("spiral"), back = read_file("back.wpt");
   ASSERT_EQ(back.size(), 256u);
@@ -129,6 +134,7 @@ TEST(PatternCommand, MalformedInputGetsAMessageAndWritesNothing) {
       {"new rows p --seed 3", "--seed is only for the random kind"},
       {"new rows p😀", "p😀: not a pattern name: '😀' has no Shift JIS form"},
       {"new random p --seed minus", "--seed"},
+      {"new random p --seed 0x10", "--seed: '0x10' is not a decimal number"},
       {"show short", "short.wpt: 100 bytes, but a pattern file holds exactly 256"},
       {"show long --png p.png", "long.wpt: cannot read the pattern file: 300 bytes, more than 256"},
       {"show missing", "missing.wpt: no such pattern file"},

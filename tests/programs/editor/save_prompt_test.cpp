@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include "editor_session.hpp"
 #include "kit/golden.hpp"
@@ -36,16 +38,36 @@ TEST(SavePrompt, NameOnTheCommandLineSavesWithoutAsking) {
   EXPECT_EQ(r.console.find("\033[6;5H"), std::string::npos);
 }
 
+// Files cannot grow past `bytes` while it lives: a write beyond fails as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : ignored_(::signal(SIGXFSZ, SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &before_);
+    const rlimit limit{bytes, before_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &before_);
+    ::signal(SIGXFSZ, ignored_);
+  }
+
+ private:
+  rlimit before_{};
+  sighandler_t ignored_;
+};
+
 TEST(SavePrompt, LongNamesKeep75BytesAndAFailedSaveKeepsTheOldFile) {
   const SessionResult r = run_session(click_every_square(), {std::string(120, 'n')});
   EXPECT_EQ(r.files, Files{std::string(75, 'n') + ".wpt"});
 
   testing_support::ScratchDirectory scratch("failsave");
   testing_support::write_file("old.wpt", "precious");
-  std::filesystem::create_directory("old.wpt.tmp");  // the temporary cannot be created
   testing_support::BoundMachine<ScriptedHost> m(pc98::ColourMode::colour16, click_every_square());
   testing_support::Argv argv{"wipemake", "old"};
-  EXPECT_EQ(wipemake_main(argv.argc(), argv.argv()), 0);
+  {
+    FileSizeLimit full_disk(100);  // the save fails after 100 bytes
+    EXPECT_EQ(wipemake_main(argv.argc(), argv.argv()), 0);
+  }
   // The editor says so and shuts down as usual: what a save that fails for
   // any reason prints.
   EXPECT_EQ(m.host.console, testing_support::golden_expected("wipemake-save-failed", "stdout"));

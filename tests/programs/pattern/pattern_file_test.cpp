@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,13 @@ class PatternFile : public ::testing::Test {
 
   void write_bytes(const char* name, const std::vector<unsigned char>& bytes) const {
     std::ofstream(path(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(directory_)) found.push_back(entry.path().filename());
+    std::sort(found.begin(), found.end());
+    return found;
   }
 
   std::vector<unsigned char> read_bytes(const char* name) const {
@@ -72,11 +80,16 @@ TEST_F(PatternFile, LongFilesGiveTheirFirst256BytesAndLineEndBytesAreSteps) {
   for (int i = 3; i < 256; ++i) EXPECT_EQ(pattern.cell[i], bytes[i]) << i;
 }
 
-TEST_F(PatternFile, MissingFileIsNotFoundAndLeavesThePattern) {
-  ErasePattern pattern;
-  std::memset(pattern.cell, 0x42, sizeof pattern.cell);
-  EXPECT_EQ(read_pattern_file(path("none.wpt").c_str(), &pattern), PATTERN_NOT_FOUND);
-  for (unsigned char cell : pattern.cell) EXPECT_EQ(cell, 0x42);
+TEST_F(PatternFile, OnlyARegularFileIsFoundAndAnythingElseLeavesThePattern) {
+  fs::create_directory(path("folder.wpt"));
+  ASSERT_EQ(::mkfifo(path("fifo.wpt").c_str(), 0644), 0);  // opened, it would wait for a writer
+  for (const char* name : {"none.wpt", "folder.wpt", "fifo.wpt", "/dev/zero"}) {
+    ErasePattern pattern;
+    std::memset(pattern.cell, 0x42, sizeof pattern.cell);
+    const std::string file = name[0] == '/' ? name : path(name);
+    EXPECT_EQ(read_pattern_file(file.c_str(), &pattern), PATTERN_NOT_FOUND) << name;
+    for (unsigned char cell : pattern.cell) EXPECT_EQ(cell, 0x42) << name;
+  }
 }
 
 TEST_F(PatternFile, FinishedGridWritesEachOrderMinusOne) {
@@ -87,24 +100,26 @@ TEST_F(PatternFile, FinishedGridWritesEachOrderMinusOne) {
   const std::vector<unsigned char> bytes = read_bytes("g.wpt");
   ASSERT_EQ(bytes.size(), 256u);
   for (int i = 0; i < 256; ++i) EXPECT_EQ(bytes[i], i) << i;
-  EXPECT_FALSE(fs::exists(path("g.wpt.tmp")));
+  EXPECT_EQ(names(), std::vector<std::string>{"g.wpt"});
 }
 
 TEST_F(PatternFile, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
   write_bytes("old.wpt", {1, 2, 3});
   OrderGrid grid{};
-  if (::geteuid() != 0) {  // root may write into a read-only directory
+  if (::geteuid() != 0) {  // root may write into a read-only directory, and over a read-only file
+    fs::permissions(path("old.wpt"), fs::perms::owner_read);
+    EXPECT_EQ(write_pattern_file(path("old.wpt").c_str(), &grid), PATTERN_NOT_WRITTEN);
+    fs::permissions(path("old.wpt"), fs::perms::owner_read | fs::perms::owner_write);
     fs::permissions(directory_, fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_EQ(write_pattern_file(path("old.wpt").c_str(), &grid), PATTERN_NOT_WRITTEN);
     fs::permissions(directory_, fs::perms::owner_all);
   }
-  // The temporary's place is taken by a directory: its open fails.
-  fs::create_directory(path("old.wpt.tmp"));
-  EXPECT_EQ(write_pattern_file(path("old.wpt").c_str(), &grid), PATTERN_NOT_WRITTEN);
+  // A folder of that name, a missing folder, a file where the folder should be.
+  fs::create_directory(path("folder.wpt"));
+  for (const char* name : {"folder.wpt", "no/such.wpt", "old.wpt/x.wpt"})
+    EXPECT_EQ(write_pattern_file(path(name).c_str(), &grid), PATTERN_NOT_WRITTEN) << name;
   EXPECT_EQ(read_bytes("old.wpt"), (std::vector<unsigned char>{1, 2, 3}));
-  fs::remove(path("old.wpt.tmp"));
-  // A missing directory cannot be written into.
-  EXPECT_EQ(write_pattern_file(path("no/such.wpt").c_str(), &grid), PATTERN_NOT_WRITTEN);
+  EXPECT_EQ(names(), (std::vector<std::string>{"folder.wpt", "old.wpt"}));
 }
 
 }  // namespace
