@@ -50,7 +50,7 @@ std::unique_ptr<pc98::MachineState> demo_machine(std::array<uint8_t, 48>& demo_p
   return state;
 }
 
-int run_demo(const std::string& kind) {
+int run_demo(const std::string& kind, bool aspect_4_3) {
   const std::filesystem::path pattern = data_directory() / "patterns" / (kind + ".wpt");
   if (!std::filesystem::is_regular_file(pattern))
     throw Failure(FailureKind::machine, pattern.string(), "the bundled pattern is missing");
@@ -68,6 +68,7 @@ int run_demo(const std::string& kind) {
   options.entry = demo_main;
   options.window = true;  // live, in real time, when there is a display; the recording keeps emulated time
   options.arguments = {kind};
+  options.look.aspect_4_3 = aspect_4_3;
   int status;
   {
     WorkingFolder inside(folder.path());
@@ -80,14 +81,21 @@ int run_demo(const std::string& kind) {
 }  // namespace
 
 void add_demo_command(CLI::App& app, int& status) {
-  auto kind = std::make_shared<std::string>("spiral");
+  struct Settings {
+    std::string kind = "spiral";
+    bool aspect_4_3 = false;
+  };
+  auto settings = std::make_shared<Settings>();
   CLI::App* demo = app.add_subcommand("demo", "Show what the system does: a picture faded in, captioned and dissolved");
   std::vector<std::string> kinds;
   for (std::string_view name : pattern_kinds()) kinds.emplace_back(name);
-  demo->add_option("--pattern", *kind, "Bundled pattern to dissolve with")->check(CLI::IsMember(kinds));
+  demo->add_option("--pattern", settings->kind, "Bundled pattern to dissolve with")->check(CLI::IsMember(kinds));
+  add_aspect_option(*demo, settings->aspect_4_3,
+                    "square: the window and the GIF 640 x 400, pixel for pixel (default); 4:3: 640 x 480, as the "
+                    "PC-98 monitor shows it");
   demo->footer("It plays in a window when there is a display, and writes " + std::string(kDemoFile) +
                " into the current folder either way and prints its path.");
-  demo->callback([kind, &status] { status = run_demo(*kind); });
+  demo->callback([settings, &status] { status = run_demo(settings->kind, settings->aspect_4_3); });
 }
 
 }  // namespace frontend

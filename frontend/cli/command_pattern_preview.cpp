@@ -22,6 +22,7 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
     std::string name;
     std::optional<std::filesystem::path> picture;
     int wait = 1, mode = 16;
+    bool aspect_4_3 = false;
     std::filesystem::path out;
   };
   auto settings = std::make_shared<Settings>();
@@ -38,6 +39,9 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
       ->capture_default_str()
       ->transform(decimal())
       ->check(CLI::IsMember({16, 256}));
+  add_aspect_option(*preview, settings->aspect_4_3,
+                    "square: a 640 x 400 GIF, pixel for pixel (default); 4:3: 640 x 480, as the PC-98 monitor "
+                    "shows it");
   preview->add_option("--out", settings->out, "GIF file to write")->required();
   preview->footer(
       "The same recording as `velca picture [--mode 256] IMAGE` on a fresh machine followed by "
@@ -47,7 +51,7 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
     // Everything about the input is checked before anything is written.
     const ErasePattern pattern = load_whole_pattern(settings->name);
     const RgbImage picture = settings->picture ? fit_picture(decode_picture(*settings->picture), pc98::kScreenWidth,
-                                                             pc98::kScreenHeight, FitMode::fit)
+                                                             pc98::kScreenHeight, FitMode::fit, kMonitorPixelHeight)
                                                : demo_picture();
     const IndexedPicture reduced = reduce_picture(picture, mode, true);
     // wipeplay plays a copy in the machine's own folder, under a short DOS
@@ -60,6 +64,7 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
     RunOptions options;
     options.state_path = folder.path() / "machine.state";
     options.record_path = std::filesystem::absolute(settings->out);
+    options.look.aspect_4_3 = settings->aspect_4_3;
     options.program = "wipeplay";
     options.arguments = {"preview", std::to_string(settings->wait)};
     WorkingFolder inside(folder.path());

@@ -44,8 +44,8 @@ void add_run_command(CLI::App& app, int& status) {
                                  "No mouse driver is resident (default headless; in a window the window's mouse is "
                                  "the driver's)");
   mouse_script->excludes(no_mouse);
-  run->add_option("--screenshot", settings->screenshot, "Write what the monitor shows at the end to a PNG file");
-  run->add_option("--record", settings->record, "Record what the monitor shows, in emulated time, as an animated GIF");
+  run->add_option("--screenshot", settings->screenshot, "Write what the monitor shows at the end to a PNG file (640 x 480 with --aspect 4:3)");
+  run->add_option("--record", settings->record, "Record what the monitor shows, in emulated time, as an animated GIF (640 x 480 with --aspect 4:3)");
   run->add_flag("--raw-bytes", settings->raw_bytes,
                 "Arguments and standard input are Shift JIS already: hand them over unconverted (default: "
                 "converted from the locale's encoding)");

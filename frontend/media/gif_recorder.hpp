@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/output_file.hpp"
+#include "media/monitor_shape.hpp"
 #include "pc98/host.hpp"
 #include "pc98/machine_state.hpp"
 
@@ -20,6 +21,7 @@ namespace frontend {
 struct GifRecorderOptions {
   bool loop = false;      // play forever instead of once
   bool progress = false;  // a progress line on standard error
+  PictureShape shape = PictureShape::screen;  // 640 x 400, or the monitor's 640 x 480
 };
 
 class GifRecorder {
@@ -57,6 +59,7 @@ class GifRecorder {
 
   std::filesystem::path path_;
   GifRecorderOptions options_;
+  int height_;  // of the pictures written
   OutputFile file_;
   std::string write_failure_;  // why the last write to file_ failed
   GifFileType* gif_ = nullptr;
