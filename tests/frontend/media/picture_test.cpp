@@ -202,19 +202,19 @@ std::string huge_png_header() {
 TEST(Picture, BadFilesAreRefusedAndTheStateIsUntouched) {
   ScratchDirectory scratch("picture-bad");
   ASSERT_EQ(run_command(velca("reset --state s")).status, 0);
-  const std::string before = file_bytes("s");
+  const std::string before = read_file("s");
   frontend::write_png("good.png", sixteen_colour_picture().rgb.data(), 640, 400);
   write_jpeg("good.jpg", photo_like(320, 200));
-  const std::string png = file_bytes("good.png"), jpeg = file_bytes("good.jpg");
-  write_bytes("text.png", "just some words\n");
-  write_bytes("cut.png", png.substr(0, png.size() / 2));
-  write_bytes("cut.jpg", jpeg.substr(0, jpeg.size() / 2));
-  write_bytes("huge.png", huge_png_header());
+  const std::string png = read_file("good.png"), jpeg = read_file("good.jpg");
+  write_file("text.png", "just some words\n");
+  write_file("cut.png", png.substr(0, png.size() / 2));
+  write_file("cut.jpg", jpeg.substr(0, jpeg.size() / 2));
+  write_file("huge.png", huge_png_header());
   for (const char* name : {"missing.png", "text.png", "cut.png", "cut.jpg", "huge.png"}) {
     const auto result = run_command(velca(std::string("picture --state s ") + name + " 2>&1"));
     EXPECT_EQ(result.status, 1) << name;
     EXPECT_NE(result.out.find(std::string("velca: ") + name + ": "), std::string::npos) << result.out;
-    EXPECT_EQ(file_bytes("s"), before) << name;
+    EXPECT_EQ(read_file("s"), before) << name;
   }
 }
 

@@ -48,7 +48,7 @@ TEST(Recording, WaitOneDissolveLastsAsLongAsTheEmulatedRun) {
   const long long elapsed_us = register_value("s", "clock.now_ns") / 1000 - start_us;
   ASSERT_GT(elapsed_us, 256 * 17'000);
 
-  EXPECT_EQ(file_bytes("out.gif").substr(0, 6), "GIF89a");
+  EXPECT_EQ(read_file("out.gif").substr(0, 6), "GIF89a");
   const GifPlayback gif = read_gif("out.gif");
   EXPECT_EQ(gif.width, 640);
   EXPECT_EQ(gif.height, 400);
@@ -72,8 +72,8 @@ TEST(Recording, ChangesNothingThatTheProgramSees) {
   ASSERT_EQ(run_command(velca("run --headless --state plain --trace plain.trace wipeplay pat 0")).status, 0);
   ASSERT_EQ(run_command(velca("run --headless --state recorded --trace recorded.trace --record out.gif --loop "
                               "wipeplay pat 0")).status, 0);
-  EXPECT_EQ(file_bytes("plain.trace"), file_bytes("recorded.trace"));
-  EXPECT_EQ(file_bytes("plain"), file_bytes("recorded"));
+  EXPECT_EQ(read_file("plain.trace"), read_file("recorded.trace"));
+  EXPECT_EQ(read_file("plain"), read_file("recorded"));
   EXPECT_TRUE(read_gif("out.gif").loops);
 }
 

@@ -35,9 +35,9 @@ TEST(PatternPreview, IsTheRecordingOfWipeplayOnAFreshMachineWithThePicture) {
                                                  " --wait " + wait + " --out " + preview));
     ASSERT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");
-    const std::string expected = file_bytes(by_hand);
+    const std::string expected = read_file(by_hand);
     ASSERT_GT(expected.size(), 1000u);
-    EXPECT_TRUE(file_bytes(preview) == expected) << "mode " << mode;
+    EXPECT_TRUE(read_file(preview) == expected) << "mode " << mode;
   }
   EXPECT_FALSE(std::filesystem::exists(scratch.path() / "state-home"));  // the user's machine is not touched
 }
