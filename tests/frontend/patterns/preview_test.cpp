@@ -58,7 +58,7 @@ TEST(PatternPreview, TheMonitorsShapeAndAnyThreadCountGiveTheSameRecordingAsByHa
                           velca("pattern preview sp --picture photo.png --aspect 4:3 --wait 0 --out " + out))
                   .status,
               0);
-    EXPECT_TRUE(file_bytes(out) == file_bytes("hand.gif")) << threads << " threads";
+    EXPECT_TRUE(read_file(out) == read_file("hand.gif")) << threads << " threads";
   }
 }
 
