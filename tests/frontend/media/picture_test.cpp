@@ -50,7 +50,8 @@ TEST(Picture, ExactSixteenColourPictureComesBackPixelForPixel) {
   const std::string registers = run_command(velca("dump --state s registers")).out;
   EXPECT_NE(registers.find("graphics.display_page=1\n"), std::string::npos) << registers;
   EXPECT_NE(registers.find("graphics.display_on=on\n"), std::string::npos) << registers;
-  EXPECT_EQ(run_command(velca("dump --state s palette")).out.substr(0, 8), "0 0 0 0\n");
+  EXPECT_EQ(run_command(velca("dump --state s palette")).out.substr(0, 44),
+            "colour red green blue\n     0   0     0    0\n");
 
   ASSERT_EQ(run_command(velca("screenshot --state s --scale 2 big.png")).status, 0);
   const frontend::RgbImage big = frontend::decode_picture("big.png");
