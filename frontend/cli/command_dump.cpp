@@ -3,6 +3,7 @@
 
 #include "cli/commands.hpp"
 #include "cli/dumps.hpp"
+#include "files/failure.hpp"
 #include "text/shift_jis.hpp"
 #include "state/state_file.hpp"
 
