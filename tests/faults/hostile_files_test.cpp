@@ -108,18 +108,25 @@ TEST(HostileFiles, FifosAndDevicesAreWrittenStraightAndStayWhatTheyAre) {
   EXPECT_TRUE(fs::is_fifo("rule.pgm"));
 }
 
-TEST(HostileFiles, AReplacedFileKeepsItsModeAndAWriteProtectedOneIsKept) {
+TEST(HostileFiles, AReplacedFileKeepsItsMode) {
   ScratchDirectory scratch("modes");
   write_file("p.wpt", "old");
   fs::permissions("p.wpt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   ASSERT_EQ(run_command(velca("pattern new spiral p")).status, 0);
+  EXPECT_EQ(read_file("p.wpt").size(), 256u);
   EXPECT_EQ(fs::status("p.wpt").permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(HostileFiles, AWriteProtectedFileIsKept) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write a write-protected file";
+  ScratchDirectory scratch("protected");
   write_file("q.wpt", "kept");
   fs::permissions("q.wpt", fs::perms::owner_read);
   const auto result = run_command(velca("pattern new spiral q 2>&1"));
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "velca: q.wpt: cannot be written: Permission denied\n");
+  write_file("session.txt", click_every_square());
+  EXPECT_EQ(run_command(velca("run --state s --mouse-script session.txt wipemake q")).out, save_failed_output());
   EXPECT_EQ(read_file("q.wpt"), "kept");
 }
 
