@@ -28,17 +28,18 @@ for i in $(seq 0 255); do echo "click $(( 24 + 16 * (i % 16) )) $(( 56 + 16 * (i
 
 expected="pat.wpt rule.pgm s s.lock saved.wpt session.txt"
 
-kinds=(run record export demo save)
+kinds=(${KINDS:-run record export demo save})
 signals=(INT TERM HUP KILL)
 declare -A killed left damaged
 
+# In the background subshell: exec, so that the signal reaches velca itself.
 start_kind() {
   case $1 in
-    run) "$velca" run --state s --real-time wipeplay pat 1 ;;
-    record) "$velca" run --state s --record out.gif --trace t wipeplay pat 1 ;;
-    export) "$velca" pattern export pat rule.pgm --size 4000x4000 ;;
-    demo) "$velca" demo ;;
-    save) "$velca" run --state s --mouse-script session.txt wipemake saved ;;
+    run) exec "$velca" run --state s --real-time wipeplay pat 1 ;;
+    record) exec "$velca" run --state s --record out.gif --trace t wipeplay pat 1 ;;
+    export) exec "$velca" pattern export pat rule.pgm --size 4000x4000 ;;
+    demo) exec "$velca" demo ;;
+    save) exec "$velca" run --state s --mouse-script session.txt wipemake saved ;;
   esac
 }
 
