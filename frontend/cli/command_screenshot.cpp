@@ -15,10 +15,13 @@ void add_screenshot_command(CLI::App& app, int& status) {
   auto settings = std::make_shared<Settings>();
   CLI::App* screenshot = app.add_subcommand("screenshot", "Write what the monitor shows now as a PNG file");
   add_state_option(*screenshot, settings->state);
-  screenshot->add_option("--scale", settings->scale, "Enlarge each pixel N times")
+  screenshot->add_option("--scale", settings->scale, "Enlarge each pixel N times (default 1)")
+      ->option_text("N")
+      ->transform(decimal())
       ->check(CLI::Range(1, kMaxScreenshotScale));
-  screenshot->add_option("OUT", settings->out, "PNG file to write")->required();
+  screenshot->add_option("OUT", settings->out, "OUT.png to write (- for standard output)")->required();
   screenshot->callback([settings, &status] {
+    check_output_name(settings->out, ".png", "PNG");
     std::unique_ptr<pc98::MachineState> state = load_or_boot_state(state_path_or_default(settings->state));
     write_screenshot(*state, settings->out, settings->scale);
     status = 0;

@@ -12,7 +12,7 @@ namespace frontend {
 namespace {
 
 constexpr FailureKind kKinds[] = {FailureKind::bad_input, FailureKind::usage, FailureKind::script_ended,
-                                  FailureKind::machine, FailureKind::window_closed};
+                                  FailureKind::machine, FailureKind::no_program, FailureKind::window_closed};
 
 std::string with_reason(const std::string& what, const std::error_code& code) {
   return code.category() == std::system_category() || code.category() == std::generic_category()
@@ -29,6 +29,7 @@ int exit_status(FailureKind kind) {
     case FailureKind::usage: return 2;
     case FailureKind::script_ended: return 124;
     case FailureKind::machine: return 125;
+    case FailureKind::no_program: return 127;
     case FailureKind::window_closed: return 130;
   }
   return 125;

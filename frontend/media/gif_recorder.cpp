@@ -22,6 +22,7 @@ namespace {
 
 constexpr uint64_t kNsPerCentisecond = 10'000'000;
 constexpr int kMinDelayCs = 2;  // browsers show shorter delays as 10 cs
+constexpr int kMaxDelayCs = 65535;
 constexpr int kTransparent = 0;
 constexpr int kMaxFrameColours = 255;  // 256 entries less the transparent one
 
@@ -98,7 +99,7 @@ GifRecorder::GifRecorder(const std::filesystem::path& path, const pc98::MachineS
   if (!gif_) fail(error);
   EGifSetGifVersion(gif_, true);
   if (EGifPutScreenDesc(gif_, pc98::kScreenWidth, pc98::kScreenHeight, 8, 0, nullptr) == GIF_ERROR) fail(gif_->Error);
-  if (options_.loop) write_loop_extension();
+  if (options_.plays != 1) write_loop_extension();
 }
 
 GifRecorder::~GifRecorder() {
@@ -133,7 +134,6 @@ void GifRecorder::emit(Image&& image, int delay_cs) {
   if (held_) write(*held_);
   held_ = HeldFrame{std::move(image), delay_cs};
   emitted_cs_ += delay_cs;
-  if (options_.progress && frames_written_ % 16 == 0) report_progress(false);
 }
 
 void GifRecorder::finish(const pc98::MachineState& end) {
@@ -150,6 +150,7 @@ void GifRecorder::finish(const pc98::MachineState& end) {
     held_->image = std::move(pending_);  // too little time for two: the last picture takes it all
     held_->delay_cs = std::max(held_->delay_cs + delay, kMinDelayCs);
   }
+  held_->delay_cs += options_.hold_cs;
   write(*held_);
   held_.reset();
   int error = 0;
@@ -157,7 +158,6 @@ void GifRecorder::finish(const pc98::MachineState& end) {
   gif_ = nullptr;
   if (closed == GIF_ERROR) fail(error);
   file_.commit();
-  if (options_.progress) report_progress(true);
 }
 
 void GifRecorder::write(const HeldFrame& frame) {
@@ -188,7 +188,8 @@ void GifRecorder::write(const HeldFrame& frame) {
           !first && image[at] == canvas_[at] ? GifPixelType(kTransparent) : colours.index_of(image[at]);
     }
 
-  GraphicsControlBlock control{DISPOSE_DO_NOT, false, frame.delay_cs, first ? NO_TRANSPARENT_COLOR : kTransparent};
+  const int delay_cs = std::min(frame.delay_cs + (first ? options_.hold_cs : 0), kMaxDelayCs);
+  GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay_cs, first ? NO_TRANSPARENT_COLOR : kTransparent};
   GifByteType extension[4];
   EGifGCBToExtension(&control, extension);
   ColorMapObject* map = colours.make_map();
@@ -201,22 +202,17 @@ void GifRecorder::write(const HeldFrame& frame) {
   ++frames_written_;
 }
 
-// The NETSCAPE2.0 block with a loop count of 0: play forever. Without it a
-// GIF plays once.
+// The NETSCAPE2.0 block: how often the animation repeats after its first
+// play, 0 for ever. Without it a GIF plays once.
 void GifRecorder::write_loop_extension() {
   static const GifByteType kApplication[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-  static const GifByteType kLoopForever[] = {1, 0, 0};
+  const int repeats = options_.plays == 0 ? 0 : options_.plays - 1;
+  const GifByteType loop[] = {1, GifByteType(repeats & 0xFF), GifByteType(repeats >> 8)};
   if (EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
       EGifPutExtensionBlock(gif_, sizeof kApplication, kApplication) == GIF_ERROR ||
-      EGifPutExtensionBlock(gif_, sizeof kLoopForever, kLoopForever) == GIF_ERROR ||
+      EGifPutExtensionBlock(gif_, sizeof loop, loop) == GIF_ERROR ||
       EGifPutExtensionTrailer(gif_) == GIF_ERROR)
     fail(gif_->Error);
-}
-
-void GifRecorder::report_progress(bool last) {
-  std::fprintf(stderr, "\rrecording %s: %d frames, %.2f s%s", path_.c_str(), frames_written_, emitted_cs_ / 100.0,
-               last ? "\n" : "");
-  std::fflush(stderr);
 }
 
 int GifRecorder::write_bytes(GifFileType* gif, const uint8_t* bytes, int size) {

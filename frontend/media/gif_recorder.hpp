@@ -17,9 +17,12 @@ typedef struct GifFileType GifFileType;
 
 namespace frontend {
 
+// How many times a viewer plays a recording at most: GIF counts the repeats in 16 bits.
+inline constexpr int kMaxPlays = 65536;
+
 struct GifRecorderOptions {
-  bool loop = false;      // play forever instead of once
-  bool progress = false;  // a progress line on standard error
+  int plays = 1;          // how many times a viewer plays it; 0: forever
+  int hold_cs = 0;        // the first and the last picture stand this much longer
 };
 
 class GifRecorder {
@@ -51,7 +54,6 @@ class GifRecorder {
   void emit(Image&& image, int delay_cs);
   void write(const HeldFrame& frame);
   void write_loop_extension();
-  void report_progress(bool last);
   [[noreturn]] void fail(int error);
   static int write_bytes(GifFileType* gif, const uint8_t* bytes, int size);
 

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "kit/argv.hpp"
 #include "kit/clicks.hpp"
 #include "kit/command.hpp"
 #include "kit/files.hpp"
@@ -42,13 +43,10 @@ class BackgroundRun {
       const int null = ::open("/dev/null", O_WRONLY);
       ::dup2(null, STDOUT_FILENO);
       ::dup2(null, STDERR_FILENO);
-      std::vector<char*> argv;
-      std::string program = testing_support::bin("velca");
-      argv.push_back(program.data());
-      std::vector<std::string> copies = arguments;
-      for (std::string& word : copies) argv.push_back(word.data());
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
+      std::vector<std::string> words = {testing_support::bin("velca")};
+      words.insert(words.end(), arguments.begin(), arguments.end());
+      testing_support::Argv argv(std::move(words));
+      ::execv(argv.argv()[0], argv.argv());
       ::_exit(127);
     }
   }

@@ -88,12 +88,16 @@ TEST(HostileFiles, TheUsersOwnLinkIsWrittenThroughAndStaysALink) {
 TEST(HostileFiles, FifosAndDevicesAreWrittenStraightAndStayWhatTheyAre) {
   ScratchDirectory scratch("devices");
   write_file("pat.wpt", ascending_pattern());
-  EXPECT_EQ(run_command(velca("pattern show --png /dev/null pat")).status, 0);
+  // The user's own links to devices: written through, straight.
+  fs::create_symlink("/dev/null", "null.png");
+  fs::create_symlink("/dev/full", "full.png");
+  EXPECT_EQ(run_command(velca("pattern show --png null.png pat")).status, 0);
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
-  const auto full = run_command(velca("screenshot --state s /dev/full 2>&1"));
+  const auto full = run_command(velca("screenshot --state s full.png 2>&1"));
   EXPECT_EQ(full.status, 1);
-  EXPECT_EQ(full.out, "velca: /dev/full: cannot be written: No space left on device\n");
+  EXPECT_EQ(full.out, "velca: full.png: cannot be written: No space left on device\n");
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  EXPECT_TRUE(fs::is_symlink("full.png"));
   // "-" is standard output.
   const auto piped = run_command(velca("screenshot --state s -"));
   EXPECT_EQ(piped.status, 0);

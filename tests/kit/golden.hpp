@@ -4,6 +4,7 @@
 // bytes: each text of the programs is written down once, there.
 #pragma once
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "kit/files.hpp"

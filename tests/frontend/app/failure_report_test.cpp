@@ -16,6 +16,8 @@ using testing_support::ScratchDirectory;
 TEST(FailureReport, EachCommandPrintsOneLineAndTheStatusOfItsKind) {
   ScratchDirectory scratch("failure-report");
   std::filesystem::create_directories("D");
+  std::filesystem::create_directories("D.gif");
+  std::filesystem::create_directories("D.png");
   std::filesystem::create_directories("xdg/velca/machine.state");  // the default machine is a directory
   ASSERT_EQ(run_command(bin("velca") + " screenshot --state fresh.state p.png").status, 0);
   const std::string default_state = (scratch.path() / "xdg/velca/machine.state").string();
@@ -37,9 +39,10 @@ TEST(FailureReport, EachCommandPrintsOneLineAndTheStatusOfItsKind) {
       {"velca", "run --state s --mouse-script D wipemake", 125,
        "velca: D: cannot read the mouse script: Is a directory\n"},
       {"velca", "run --state s --trace D wipeplay", 125, "velca: D: cannot write the trace: Is a directory\n"},
-      {"velca", "run --state s --record D wipeplay pat", 125, "velca: D: cannot write the recording: Is a directory\n"},
+      {"velca", "run --state s --record D.gif wipeplay pat", 125,
+       "velca: D.gif: cannot write the recording: Is a directory\n"},
       // Outside a run the same kind of file is bad input, 1.
-      {"velca", "screenshot --state fresh.state D", 1, "velca: D: cannot be written: Is a directory\n"},
+      {"velca", "screenshot --state fresh.state D.png", 1, "velca: D.png: cannot be written: Is a directory\n"},
       {"velca", "picture --state s D", 1, "velca: D: not a PNG or JPEG picture\n"},
       {"velca", "pattern import D pat", 1, "velca: D: not a PNG or JPEG picture\n"},
       // The command line's own errors are usage errors, 2.

@@ -20,7 +20,7 @@ TEST(BundledPatterns, AreTheGeneratorsOutputAndUseEveryStepOnce) {
   for (std::string_view kind : frontend::pattern_kinds()) {
     const auto pattern = frontend::generate_pattern(kind);
     ASSERT_TRUE(pattern);
-    const std::string bundled = file_bytes(std::string(VELCA_SOURCE_DIR) + "/data/patterns/" + std::string(kind) + ".wpt");
+    const std::string bundled = read_file(std::string(VELCA_SOURCE_DIR) + "/data/patterns/" + std::string(kind) + ".wpt");
     EXPECT_EQ(bundled, std::string(reinterpret_cast<const char*>(pattern->cell), 256)) << kind;
     std::vector<int> steps(pattern->cell, pattern->cell + 256);
     std::sort(steps.begin(), steps.end());

@@ -5,13 +5,12 @@
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <jpeglib.h>  // after <cstdio>, which it needs
 
+#include "kit/files.hpp"
 #include "media/picture_image.hpp"
 
 // Smooth gradients under fine noise: thousands of colours, as in a photo.
@@ -53,11 +52,5 @@ inline void write_jpeg(const std::filesystem::path& path, const frontend::RgbIma
   std::fclose(file);
 }
 
-inline std::string file_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-inline void write_bytes(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using testing_support::read_file;
+using testing_support::write_file;

@@ -50,7 +50,8 @@ TEST(Picture, ExactSixteenColourPictureComesBackPixelForPixel) {
   const std::string registers = run_command(velca("dump --state s registers")).out;
   EXPECT_NE(registers.find("graphics.display_page=1\n"), std::string::npos) << registers;
   EXPECT_NE(registers.find("graphics.display_on=on\n"), std::string::npos) << registers;
-  EXPECT_EQ(run_command(velca("dump --state s palette")).out.substr(0, 8), "0 0 0 0\n");
+  EXPECT_EQ(run_command(velca("dump --state s palette")).out.substr(0, 44),
+            "colour red green blue\n     0   0     0    0\n");
 
   ASSERT_EQ(run_command(velca("screenshot --state s --scale 2 big.png")).status, 0);
   const frontend::RgbImage big = frontend::decode_picture("big.png");
@@ -72,6 +73,47 @@ TEST(Picture, PhotoReducesToSixteenColoursWithBlackFirst) {
   const frontend::IndexedPicture rich = frontend::reduce_picture(photo, frontend::PictureMode::colour256, true);
   EXPECT_EQ(rich.palette[0], (pc98::Rgb{0, 0, 0}));
   EXPECT_GT(std::set<uint8_t>(rich.colours.begin(), rich.colours.end()).size(), 100u);
+}
+
+TEST(Picture, AnExactPictureWithoutBlackKeepsBlackAtColourZero) {
+  // Stripes of a few colours, none black: taken exactly, behind black.
+  const uint8_t few[][3] = {{255, 255, 255}, {17, 34, 51}, {255, 0, 0}};
+  frontend::RgbImage striped{640, 400, std::vector<uint8_t>(640 * 400 * 3)};
+  for (int pixel = 0; pixel < 640 * 400; ++pixel) std::copy_n(few[pixel % 640 % 3], 3, &striped.rgb[pixel * 3]);
+  for (const auto mode : {frontend::PictureMode::colour16, frontend::PictureMode::colour256}) {
+    const frontend::IndexedPicture reduced = frontend::reduce_picture(striped, mode, true);
+    EXPECT_EQ(reduced.palette[0], (pc98::Rgb{0, 0, 0}));
+    const int scale = mode == frontend::PictureMode::colour16 ? 17 : 1;
+    for (int pixel = 0; pixel < 640 * 400; ++pixel) {
+      const uint8_t colour = reduced.colours[pixel];
+      ASSERT_NE(colour, 0) << pixel;
+      const pc98::Rgb& level = reduced.palette[colour];
+      ASSERT_EQ(level.red * scale, few[pixel % 640 % 3][0]) << pixel;
+      ASSERT_EQ(level.blue * scale, few[pixel % 640 % 3][2]) << pixel;
+    }
+  }
+  // Sixteen colours and none of them black leave no room: the reducer makes
+  // fifteen plus black.
+  frontend::RgbImage full = sixteen_colour_picture();
+  for (size_t i = 0; i < full.rgb.size(); i += 3)
+    if (full.rgb[i] == 0 && full.rgb[i + 1] == 0 && full.rgb[i + 2] == 0) full.rgb[i + 2] = 255;
+  ASSERT_EQ(colours_of(full).size(), 16u);
+  const frontend::IndexedPicture reduced = frontend::reduce_picture(full, frontend::PictureMode::colour16, true);
+  EXPECT_EQ(reduced.palette[0], (pc98::Rgb{0, 0, 0}));
+}
+
+TEST(Picture, TheReductionIsTheSameOnOneThreadAndOnMany) {
+  ScratchDirectory scratch("picture-threads");
+  write_jpeg("photo.jpg", photo_like(800, 500));
+  std::string first;
+  for (const char* threads : {"1", "2", "4", "15"}) {
+    const std::string state = std::string("s") + threads;
+    ASSERT_EQ(run_command("OMP_NUM_THREADS=" + std::string(threads) + " " + velca("picture --state " + state + " photo.jpg")).status, 0);
+    const std::string planes = run_command(velca("dump --state " + state + " planes")).out;
+    ASSERT_EQ(planes.size(), 128000u);
+    if (first.empty()) first = planes;
+    EXPECT_TRUE(planes == first) << threads << " threads give another picture";
+  }
 }
 
 TEST(Picture, JpegThroughTheCommandInBothModes) {
@@ -104,19 +146,19 @@ std::string huge_png_header() {
 TEST(Picture, BadFilesAreRefusedAndTheStateIsUntouched) {
   ScratchDirectory scratch("picture-bad");
   ASSERT_EQ(run_command(velca("reset --state s")).status, 0);
-  const std::string before = file_bytes("s");
+  const std::string before = read_file("s");
   frontend::write_png("good.png", sixteen_colour_picture().rgb.data(), 640, 400);
   write_jpeg("good.jpg", photo_like(320, 200));
-  const std::string png = file_bytes("good.png"), jpeg = file_bytes("good.jpg");
-  write_bytes("text.png", "just some words\n");
-  write_bytes("cut.png", png.substr(0, png.size() / 2));
-  write_bytes("cut.jpg", jpeg.substr(0, jpeg.size() / 2));
-  write_bytes("huge.png", huge_png_header());
+  const std::string png = read_file("good.png"), jpeg = read_file("good.jpg");
+  write_file("text.png", "just some words\n");
+  write_file("cut.png", png.substr(0, png.size() / 2));
+  write_file("cut.jpg", jpeg.substr(0, jpeg.size() / 2));
+  write_file("huge.png", huge_png_header());
   for (const char* name : {"missing.png", "text.png", "cut.png", "cut.jpg", "huge.png"}) {
     const auto result = run_command(velca(std::string("picture --state s ") + name + " 2>&1"));
     EXPECT_EQ(result.status, 1) << name;
     EXPECT_NE(result.out.find(std::string("velca: ") + name + ": "), std::string::npos) << result.out;
-    EXPECT_EQ(file_bytes("s"), before) << name;
+    EXPECT_EQ(read_file("s"), before) << name;
   }
 }
 

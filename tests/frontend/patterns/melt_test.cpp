@@ -59,13 +59,13 @@ std::vector<int> melt_order(const std::string& map) {
                                   "-mix 64 -mixer luma resource=" +
                                   here + "/" + map + " -consumer avformat:" + here +
                                   "/frames/%03d.ppm vcodec=ppm f=image2 >melt.log 2>&1");
-  EXPECT_EQ(result.status, 0) << file_bytes("melt.log");
+  EXPECT_EQ(result.status, 0) << read_file("melt.log");
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator("frames")) files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   std::vector<std::vector<uint8_t>> pictures;
   int width = 0;
-  for (const auto& file : files) pictures.push_back(ppm_reds(file_bytes(file), width));
+  for (const auto& file : files) pictures.push_back(ppm_reds(read_file(file), width));
   return first_dark(pictures, width);
 }
 

@@ -31,13 +31,13 @@ TEST(PatternPreview, IsTheRecordingOfWipeplayOnAFreshMachineWithThePicture) {
                                 " wipeplay c " + wait))
                   .status,
               0);
-    const auto result = run_command(home + velca(std::string("pattern preview c --picture photo.png --mode ") + mode +
-                                                 " --wait " + wait + " --out " + preview));
+    const auto result = run_command(home + velca(std::string("pattern preview c ") + preview + " --once --hold 0 --picture photo.png --mode " +
+                                                 mode + " --wait " + wait));
     ASSERT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");
-    const std::string expected = file_bytes(by_hand);
+    const std::string expected = read_file(by_hand);
     ASSERT_GT(expected.size(), 1000u);
-    EXPECT_TRUE(file_bytes(preview) == expected) << "mode " << mode;
+    EXPECT_TRUE(read_file(preview) == expected) << "mode " << mode;
   }
   EXPECT_FALSE(std::filesystem::exists(scratch.path() / "state-home"));  // the user's machine is not touched
 }
@@ -45,8 +45,13 @@ TEST(PatternPreview, IsTheRecordingOfWipeplayOnAFreshMachineWithThePicture) {
 TEST(PatternPreview, DissolvesTheDemoPictureUnlessGivenOne) {
   ScratchDirectory scratch("preview-demo");
   ASSERT_EQ(run_command(velca("pattern new rows r")).status, 0);
-  ASSERT_EQ(run_command(velca("pattern preview r --wait 1 --out r.gif")).status, 0);
+  ASSERT_EQ(run_command(velca("pattern preview r r.gif --wait 1")).status, 0);
   const GifPlayback gif = read_gif("r.gif");
+  // Made to be watched: it plays for ever, and the whole picture and the
+  // black end each stand a second before it starts again.
+  EXPECT_EQ(gif.plays, 0);
+  EXPECT_GE(gif.delays_cs.front(), 100);
+  EXPECT_GE(gif.delays_cs.back(), 100);
   const auto& first = gif.pictures.front();
   EXPECT_GT(
       std::count_if(first.begin(), first.end(), [](const pc98::Rgb& p) { return p.red + p.green + p.blue > 200; }),

@@ -24,11 +24,9 @@ using frontend::RulePolarity;
 using testing_support::failure_kind;
 using testing_support::read_file;
 using testing_support::ScratchDirectory;
+using testing_support::write_file;
 
 
-void write_bytes(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 bool same(const ErasePattern& a, const ErasePattern& b) { return std::equal(a.cell, a.cell + 256, b.cell); }
 
@@ -98,7 +96,7 @@ TEST(RuleImage, ImagesThatDoNotRepeatAreScaledToTheTile) {
   ScratchDirectory scratch("rule-scaled");
   const ErasePattern random = *frontend::generate_pattern("random", 5);
   for (const int scale : {2, 3}) {
-    write_bytes("big.pgm", blown_up_pgm(random, scale));
+    write_file("big.pgm", blown_up_pgm(random, scale));
     EXPECT_TRUE(same(frontend::read_rule_image("big.pgm", RulePolarity::black_first), random)) << scale;
   }
   // 24 x 24 is neither the tile nor a repetition of it: each cell covers
@@ -108,7 +106,7 @@ TEST(RuleImage, ImagesThatDoNotRepeatAreScaledToTheTile) {
   // each and tie, in the order of their index, as do all the dark ones.
   std::string dark(24 * 24, '\0');
   dark[1 * 24 + 1] = dark[2 * 24 + 2] = char(200);
-  write_bytes("spot.pgm", "P5 24 24 255\n" + dark);
+  write_file("spot.pgm", "P5 24 24 255\n" + dark);
   const ErasePattern spot = frontend::read_rule_image("spot.pgm", RulePolarity::white_first);
   EXPECT_EQ(spot.cell[17], 0);
   EXPECT_EQ(spot.cell[0], 1);
@@ -128,10 +126,10 @@ TEST(RuleImage, AnEvenGreyGivesTheIndexOrder) {
 
 TEST(RuleImage, BadFilesAndRequestsAreRefusedAndWriteNothing) {
   ScratchDirectory scratch("rule-bad");
-  write_bytes("text.pgm", "hello, not a picture\n");
-  write_bytes("truncated.pgm", "P5\n16 16\n65535\n" + std::string(100, 'x'));
-  write_bytes("zero.pgm", "P5\n0 16\n255\n");
-  write_bytes("maxval.pgm", "P5\n16 16\n70000\n" + std::string(512, 'x'));
+  write_file("text.pgm", "hello, not a picture\n");
+  write_file("truncated.pgm", "P5\n16 16\n65535\n" + std::string(100, 'x'));
+  write_file("zero.pgm", "P5\n0 16\n255\n");
+  write_file("maxval.pgm", "P5\n16 16\n70000\n" + std::string(512, 'x'));
   for (const char* file : {"missing.png", "text.pgm", "truncated.pgm", "zero.pgm", "maxval.pgm"})
     EXPECT_EQ(failure_kind([&] { frontend::read_rule_image(file, RulePolarity::black_first); }), FailureKind::bad_input)
         << file;

@@ -42,13 +42,30 @@ std::string spelled(const std::string& line) {
   return out;
 }
 
-// The line of text that holds offset: from the byte after the previous '\n'
-// to its own '\n'.
-std::string line_at(const std::string& text, size_t offset, size_t start) {
-  const size_t end = text.find('\n', offset);
-  return text.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
+// Bytes shown on each side of the place where the texts part.
+constexpr size_t kContext = 60;
+
+// Where the character that holds offset starts, walking from a line start
+// (so that a two-byte character is never cut in half).
+size_t character_start(const std::string& text, size_t from, size_t offset) {
+  offset = std::min(offset, text.size());
+  size_t at = from;
+  while (at < offset) {
+    const size_t next = at + (is_lead_byte(static_cast<unsigned char>(text[at])) ? 2 : 1);
+    if (next > offset) break;
+    at = next;
+  }
+  return at;
 }
 
+// The part of the line that holds offset that is shown: from its start or
+// kContext bytes before offset, to its '\n' or kContext bytes after offset.
+std::string excerpt(const std::string& text, size_t line_start, size_t offset) {
+  const size_t from = offset > line_start + kContext ? character_start(text, line_start, offset - kContext) : line_start;
+  const size_t line_end = std::min(text.find('\n', offset), text.size() - 1) + 1;
+  const size_t to = std::min(line_end, character_start(text, from, offset + kContext));
+  return (from > line_start ? "..." : "") + spelled(text.substr(from, to - from)) + (to < line_end ? "..." : "");
+}
 }  // namespace
 
 std::string text_difference(const std::string& what, const std::string& expected, const std::string& actual) {
@@ -60,8 +77,8 @@ std::string text_difference(const std::string& what, const std::string& expected
   std::string report = what + " differs at byte " + std::to_string(offset) + " (line " + std::to_string(line) +
                        "); expected " + std::to_string(expected.size()) + " bytes, got " +
                        std::to_string(actual.size()) + "\n";
-  report += "  expected: " + (offset < expected.size() ? spelled(line_at(expected, offset, start)) : "(ends here)") + "\n";
-  report += "  actual:   " + (offset < actual.size() ? spelled(line_at(actual, offset, start)) : "(ends here)") + "\n";
+  report += "  expected: " + (offset < expected.size() ? excerpt(expected, start, offset) : "(ends here)") + "\n";
+  report += "  actual:   " + (offset < actual.size() ? excerpt(actual, start, offset) : "(ends here)") + "\n";
   return report;
 }
 

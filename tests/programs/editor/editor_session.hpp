@@ -26,6 +26,7 @@ class ScriptedHost : public testing_support::RecordingHost {
   explicit ScriptedHost(const std::string& script) : player_(frontend::parse_mouse_script(script, "test script")) {}
   bool mouse_present() override { return true; }
   pc98::MouseReading read_mouse() override { return player_.next_read(); }
+
  private:
   frontend::MouseScriptPlayer player_;
 };
