@@ -8,6 +8,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "files/failure.hpp"
+
 namespace frontend {
 
 void hold_closed_standard_descriptors() {
@@ -24,8 +26,9 @@ int finish_standard_output(int status) {
   // descriptor still tells of itself.
   if (errno == 0 && ::write(STDOUT_FILENO, "", 0) != 0 && errno == 0) errno = EIO;
   const char* reason = errno != 0 ? std::strerror(errno) : "a write failed";
-  std::fprintf(stderr, "velca: standard output: %s\n", reason);
-  return status == 0 ? 1 : status;
+  // A command that failed has said so already; its one report stands.
+  if (status != 0) return status;
+  return report_failure(Failure(FailureKind::bad_input, "standard output", reason));
 }
 
 }  // namespace frontend

@@ -10,9 +10,9 @@ namespace frontend {
 // Called first thing in main.
 void hold_closed_standard_descriptors();
 
-// Flushes standard output. When any write to it failed, says so on standard
-// error ("velca: standard output: REASON") and returns 1 for a status of 0;
-// otherwise returns the status as it was.
+// Flushes standard output. When any write to it failed and the command had
+// succeeded, reports the failure ("velca: standard output: REASON", bad input)
+// and returns its status, 1; otherwise returns the status as it was.
 int finish_standard_output(int status);
 
 }  // namespace frontend
