@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "function_key_line.hpp"
 #include "shift_jis_code.hpp"

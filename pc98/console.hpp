@@ -4,7 +4,6 @@
 // line on and off). Its cursor and switches live in the machine state.
 #pragma once
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
