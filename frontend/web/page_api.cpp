@@ -128,11 +128,13 @@ EMSCRIPTEN_KEEPALIVE int velca_page_run(const char* program, const char* tail, i
 }
 
 // A picture file onto the graphics screen, fitted and reduced as velca picture does.
-EMSCRIPTEN_KEEPALIVE int velca_page_picture(const char* path, int colour256, int fit, int dither) {
+// `monitor_aspect`: fitted for the PC-98 monitor's tall pixels (velca picture's
+// default), else as if they were square.
+EMSCRIPTEN_KEEPALIVE int velca_page_picture(const char* path, int colour256, int fit, int dither, int monitor_aspect) {
   return reporting([&] {
     const PictureMode mode = colour256 ? PictureMode::colour256 : PictureMode::colour16;
-    const RgbImage screen_picture =
-        fit_picture(decode_picture(path), pc98::kScreenWidth, pc98::kScreenHeight, fit_mode(fit));
+    const RgbImage screen_picture = fit_picture(decode_picture(path), pc98::kScreenWidth, pc98::kScreenHeight,
+                                                fit_mode(fit), monitor_aspect ? kMonitorPixelHeight : 1);
     show_picture(*g_machine, reduce_picture(screen_picture, mode, dither != 0), mode, 0);
     canvas().show(*g_machine);
   });
@@ -163,7 +165,8 @@ EMSCRIPTEN_KEEPALIVE int velca_page_rule_import(const char* image_path, const ch
 }
 
 // velca pattern preview: wipeplay over a picture (the demo's when none is
-// given) on a machine of its own, in virtual time, recorded as a GIF.
+// given, fitted for the monitor) on a machine of its own, in virtual time,
+// recorded as a GIF.
 EMSCRIPTEN_KEEPALIVE int velca_page_preview(const char* name, int wait, int colour256, const char* picture_path,
                                             const char* out_path) {
   int status = 0;
@@ -171,11 +174,13 @@ EMSCRIPTEN_KEEPALIVE int velca_page_preview(const char* name, int wait, int colo
     const PictureMode mode = colour256 ? PictureMode::colour256 : PictureMode::colour16;
     load_whole_pattern(name);
     const RgbImage picture = *picture_path ? fit_picture(decode_picture(picture_path), pc98::kScreenWidth,
-                                                         pc98::kScreenHeight, FitMode::fit)
+                                                         pc98::kScreenHeight, FitMode::fit, kMonitorPixelHeight)
                                            : demo_picture();
     std::unique_ptr<pc98::MachineState> state = pc98::boot_state(pc98::ColourMode::colour16);
     show_picture(*state, reduce_picture(picture, mode, true), mode, 0);
-    GifRecorder recorder(out_path, *state, GifRecorderOptions{});
+    // As velca pattern preview records by default: played for ever, the first
+    // and the last picture standing a second longer.
+    GifRecorder recorder(out_path, *state, GifRecorderOptions{.plays = 0, .hold_cs = 100});
     HeadlessHost host(HeadlessOptions{.on_frame = [&](const pc98::MachineState& shown, pc98::FrameReason reason) {
       recorder.frame(shown, reason);
     }});

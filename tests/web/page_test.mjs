@@ -168,7 +168,7 @@ test("a GIF preview and a rule image are the native files", kTest, async () => {
   await page.selectOption("#pattern", "random");
   await page.fill("#wait", "1");
   const preview = await downloaded(page, () => page.click("#preview"));
-  velca(["pattern", "preview", "random", "--wait", "1", "--out", "preview.gif"], native);
+  velca(["pattern", "preview", "random", "preview.gif", "--wait", "1"], native);
   assert.equal(preview.name, "random-preview.gif");
   assert.ok(preview.bytes.equals(readFileSync(join(native, "preview.gif"))), "the previews differ");
 

@@ -285,7 +285,7 @@ async function openPicture(file) {
   Module.FS.writeFile("/tmp/picture", bytes);
   const status = withCStrings(["/tmp/picture"], (path) =>
     Module._velca_page_picture(path, Number($("picture-mode").value), Number($("picture-fit").value),
-                               $("picture-dither").checked ? 1 : 0));
+                               $("picture-dither").checked ? 1 : 0, Number($("picture-aspect").value)));
   report(status, file.name);
   if (status === 0) {
     velca.lastPicture = bytes;
