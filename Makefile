@@ -12,7 +12,7 @@ DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libg
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build demo test test-sanitize bench install fuzz clean
+.PHONY: deps configure build demo test test-sanitize rebaseline bench install fuzz clean
 
 deps:
 	@missing=$$(for p in $(DEBIAN_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -32,6 +32,11 @@ demo: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Accepts what the programs do now as the golden cases' expected outputs
+# (tests/golden/<case>/expected/); look at `git diff tests/golden` before committing.
+rebaseline: build
+	cd $(BUILD) && VELCA_REBASELINE=1 ctest --output-on-failure -j $(JOBS) -R '^golden/'
 
 test-sanitize: deps
 	@[ -f $(SAN_BUILD)/build.ninja ] || cmake -G Ninja -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELCA_SANITIZE=ON -DVELCA_BENCH=OFF

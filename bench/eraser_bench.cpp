@@ -12,20 +12,12 @@
 
 #include "eraser/cell_erasers.hpp"
 #include "eraser/wipeplay.hpp"
-#include "pc98/boot.hpp"
-#include "pc98/machine.hpp"
-#include "pc98/platform.hpp"
+#include "kit/argv.hpp"
+#include "kit/bound_machine.hpp"
 
 namespace {
 
-class QuietHost : public pc98::Host {};
-
-struct Bound {
-  explicit Bound(pc98::ColourMode mode) : machine(host, *pc98::boot_state(mode)), binding(machine) {}
-  QuietHost host;
-  pc98::Machine machine;
-  pc98::MachineBinding binding;
-};
+using Bound = testing_support::BoundMachine<>;
 
 void BM_ErasePlanarThroughMachine(benchmark::State& state) {
   Bound bound(pc98::ColourMode::colour16);
@@ -109,13 +101,12 @@ void dissolve(benchmark::State& state, pc98::ColourMode mode, const char* wait) 
     std::ofstream out(pattern, std::ios::binary);
     for (int i = 0; i < 256; ++i) out.put(static_cast<char>(i * 7 % 256));
   }
-  std::string name = (directory / "pat").string(), digit = wait, program = "wipeplay";
-  char* argv[] = {program.data(), name.data(), digit.data(), nullptr};
+  testing_support::Argv argv{"wipeplay", (directory / "pat").string(), wait};
   double emulated_ns = 0, wall_ns = 0;
   for (auto _ : state) {
     Bound bound(mode);
     const auto start = std::chrono::steady_clock::now();
-    eraser::wipeplay_main(3, argv);
+    eraser::wipeplay_main(argv.argc(), argv.argv());
     wall_ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     emulated_ns += static_cast<double>(bound.machine.now_ns());
   }

@@ -11,26 +11,28 @@
 #include <vector>
 
 #include "eraser/wipeplay.hpp"
-#include "host/screenshot.hpp"
-#include "host/state_file.hpp"
-#include "host/text_font_loader.hpp"
-#include "pc98/machine.hpp"
+#include "headless/host_files.hpp"
+#include "media/png_file.hpp"
+#include "media/screenshot.hpp"
+#include "state/state_file.hpp"
+#include "text/text_font_loader.hpp"
+#include "kit/argv.hpp"
+#include "kit/bound_machine.hpp"
 #include "pc98/monitor.hpp"
-#include "pc98/platform.hpp"
 #include "pc98/raster.hpp"
 
 namespace {
 
-class FrameWriter : public pc98::Host {
+class FrameWriter : public frontend::DiskHost {
  public:
   explicit FrameWriter(std::filesystem::path directory) : directory_(std::move(directory)), list_(directory_ / "frames.txt") {}
 
   void frame(const pc98::MachineState& state, pc98::FrameReason) override {
     std::vector<pc98::Rgb> pixels(pc98::kScreenPixels);
-    pc98::render_screen(state, host::text_font(), pc98::ScreenPixels(pixels.data(), pc98::kScreenPixels));
+    pc98::render_screen(state, frontend::text_font(), pc98::ScreenPixels(pixels.data(), pc98::kScreenPixels));
     char name[16];
     std::snprintf(name, sizeof name, "%05d.png", count_++);
-    host::write_png(directory_ / name, reinterpret_cast<const uint8_t*>(pixels.data()), pc98::kScreenWidth,
+    frontend::write_png(directory_ / name, reinterpret_cast<const uint8_t*>(pixels.data()), pc98::kScreenWidth,
                     pc98::kScreenHeight);
     list_ << "file '" << name << "'\nduration " << pc98::kFrameNs / 1e9 << "\n";
   }
@@ -48,16 +50,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: velca_frames STATE PATTERN DIR\n");
     return 2;
   }
-  std::unique_ptr<pc98::MachineState> state = host::load_state(argv[1]);
+  std::unique_ptr<pc98::MachineState> state = frontend::load_state(argv[1]);
   if (!state) {
     std::fprintf(stderr, "velca_frames: no machine state in %s\n", argv[1]);
     return 1;
   }
   std::filesystem::create_directories(argv[3]);
-  FrameWriter writer(argv[3]);
-  pc98::Machine machine(writer, *state);
-  pc98::MachineBinding binding(machine);
-  char program[] = "wipeplay", wait[] = "1";
-  char* wipeplay_argv[] = {program, argv[2], wait, nullptr};
-  return eraser::wipeplay_main(3, wipeplay_argv);
+  testing_support::BoundMachine<FrameWriter> machine(*state, argv[3]);
+  testing_support::Argv wipeplay{"wipeplay", argv[2], "1"};
+  return eraser::wipeplay_main(wipeplay.argc(), wipeplay.argv());
 }

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "host/text_font_loader.hpp"
+#include "text/text_font_loader.hpp"
 #include "pc98/boot.hpp"
 #include "pc98/monitor.hpp"
 
@@ -26,7 +26,7 @@ std::unique_ptr<pc98::MachineState> busy_screen(pc98::ColourMode mode) {
 }
 
 void render(benchmark::State& run, pc98::ColourMode mode) {
-  const pc98::TextFont& font = host::text_font();
+  const pc98::TextFont& font = frontend::text_font();
   const auto state = busy_screen(mode);
   std::vector<pc98::Rgb> pixels(pc98::kScreenPixels);
   for (auto _ : run) {

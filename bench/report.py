@@ -59,7 +59,7 @@ def timed(command, **kwargs):
 def clock_us(state):
     dump = subprocess.run([binary("velca"), "dump", "--state", state, "registers"], check=True,
                           capture_output=True, text=True).stdout
-    return int(dict(l.split("=", 1) for l in dump.splitlines())["clock_us"])
+    return int(dict(l.split("=", 1) for l in dump.splitlines())["clock.now_ns"]) // 1000
 
 
 def whole_process(work):

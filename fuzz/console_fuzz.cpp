@@ -12,21 +12,20 @@
 
 #include "fuzz_check.hpp"
 #include "fuzz_machine.hpp"
-#include "host/console_mirror.hpp"
-#include "pc98/machine.hpp"
-#include "pc98/platform.hpp"
+#include "headless/console_mirror.hpp"
+#include "kit/bound_machine.hpp"
 #include "pc98/ports.hpp"
 
 namespace {
 
 // Hands the console bytes to a mirror that believes it writes to a terminal.
-class TerminalHost : public fuzz_machine::QuietHost {
+class TerminalHost : public testing_support::QuietHost {
  public:
   explicit TerminalHost(std::FILE* terminal) : mirror_(terminal, true) {}
   void console_output(std::span<const uint8_t> bytes) override { mirror_.write(bytes); }
 
  private:
-  host::ConsoleMirror mirror_;
+  frontend::ConsoleMirror mirror_;
 };
 
 // Length of the UTF-8 character at the start of text, or 0 when it is not
@@ -84,10 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t shown_size = 0;
   std::FILE* terminal = ::open_memstream(&shown, &shown_size);
   FUZZ_CHECK(terminal != nullptr);
-  TerminalHost host(terminal);
-  pc98::Machine machine(host, *before);
   {
-    pc98::MachineBinding binding(machine);
+    testing_support::BoundMachine<TerminalHost> machine(*before, terminal);
     if (through_int21) {
       for (int i = 0; i < count; ++i) {
         CpuRegisters registers;
@@ -98,9 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
       dos_write(bytes, count);
     }
+    FUZZ_CHECK(fuzz_machine::same_graphics_and_mouse(*before, machine.state()));
+    FUZZ_CHECK(fuzz_machine::console_in_bounds(machine.state().console));
   }
-  FUZZ_CHECK(fuzz_machine::same_graphics_and_mouse(*before, machine.state()));
-  FUZZ_CHECK(fuzz_machine::console_in_bounds(machine.state().console));
   FUZZ_CHECK(std::fclose(terminal) == 0);
   const bool fit = fit_for_a_terminal(std::string_view(shown, shown_size));
   std::free(shown);

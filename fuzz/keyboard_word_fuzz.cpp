@@ -13,8 +13,7 @@
 #include "editor/save_prompt.hpp"
 #include "fuzz_check.hpp"
 #include "fuzz_machine.hpp"
-#include "pc98/machine.hpp"
-#include "pc98/platform.hpp"
+#include "kit/bound_machine.hpp"
 
 namespace {
 
@@ -51,18 +50,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Two buffer sizes, 1-80 bytes, for two words in a row; the rest is typed,
   // one line per "\n".
   const int sizes[2] = {1 + data[0] % 80, 1 + data[1] % 80};
-  fuzz_machine::QuietHost host;
+  std::deque<std::string> lines;
   const std::string typed(reinterpret_cast<const char*>(data + 2), size - 2);
   for (size_t at = 0; at < typed.size();) {
     const size_t end = std::min(typed.find('\n', at), typed.size());
-    host.lines.push_back(typed.substr(at, end - at));
+    lines.push_back(typed.substr(at, end - at));
     at = end + 1;
   }
-  const std::string stream = input_stream(host.lines);
+  const std::string stream = input_stream(lines);
 
   const pc98::MachineState& before = fuzz_machine::booted();
-  pc98::Machine machine(host, before);
-  pc98::MachineBinding binding(machine);
+  testing_support::BoundMachine<> machine(before);
+  machine.host.typed = std::move(lines);
   size_t at = 0;
   for (const int buffer_size : sizes) {
     auto buffer = std::make_unique<char[]>(buffer_size);  // exactly its size: a store past it is caught

@@ -7,9 +7,11 @@
 
 #include "fuzz_check.hpp"
 #include "fuzz_scratch_file.hpp"
+#include "kit/bound_machine.hpp"
 #include "pattern/pattern.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static testing_support::BoundMachine<> machine;  // the programs open files through DOS
   const std::string& path = write_scratch_file(data, size);
 
   ErasePattern pattern;

@@ -1,4 +1,4 @@
-// Any bytes as a machine state: refused with a StateError, or loaded; and a
+// Any bytes as a machine state: refused with a machine Failure, or loaded; and a
 // state that loads is written back byte for byte as it was read. The first
 // byte chooses how the rest is used: as the whole file, or as the end of the
 // contents of a booted machine, framed with a correct header and checksum so
@@ -9,9 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "files/failure.hpp"
 #include "fuzz_check.hpp"
 #include "fuzz_machine.hpp"
-#include "host/state_codec.hpp"
+#include "state/state_codec.hpp"
 
 namespace {
 
@@ -25,7 +26,7 @@ void put_u32(std::vector<uint8_t>& out, uint32_t value) {
 // A booted machine's state file with its contents' last kKeptTail bytes
 // replaced by tail, and the header and checksum made to fit.
 std::vector<uint8_t> framed(const uint8_t* tail, size_t tail_size) {
-  static const std::vector<uint8_t> booted = host::encode_state(fuzz_machine::booted());
+  static const std::vector<uint8_t> booted = frontend::encode_state(fuzz_machine::booted());
   const size_t contents = booted.size() - kHeaderBytes - 4;
   std::vector<uint8_t> file(booted.begin(), booted.begin() + static_cast<long>(kHeaderBytes + contents - kKeptTail));
   file.insert(file.end(), tail, tail + tail_size);
@@ -43,11 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       data[0] & 1 ? framed(data + 1, size - 1) : std::vector<uint8_t>(data + 1, data + size);
   std::unique_ptr<pc98::MachineState> state;
   try {
-    state = host::decode_state(file);
-  } catch (const host::StateError&) {
+    state = frontend::decode_state(file);
+  } catch (const frontend::Failure& error) {
+    FUZZ_CHECK(error.kind() == frontend::FailureKind::machine);
     return 0;
   }
   FUZZ_CHECK(state != nullptr);
-  FUZZ_CHECK(host::encode_state(*state) == file);
+  FUZZ_CHECK(frontend::encode_state(*state) == file);
   return 0;
 }

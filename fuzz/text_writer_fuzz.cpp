@@ -8,8 +8,7 @@
 
 #include "fuzz_check.hpp"
 #include "fuzz_machine.hpp"
-#include "pc98/machine.hpp"
-#include "pc98/platform.hpp"
+#include "kit/bound_machine.hpp"
 #include "screen/text.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -25,17 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The text writer keeps nothing between calls, so one machine serves every
   // run, reset to the booted state first.
   const pc98::MachineState& before = fuzz_machine::booted();
-  static fuzz_machine::QuietHost host;
-  static pc98::Machine machine(host, before);
+  static testing_support::BoundMachine<> machine(before);
   machine.state() = before;
-  {
-    pc98::MachineBinding binding(machine);
-    if (frame) draw_frame(column, row, width, height);
-    else put_text(text.get(), column, row);
-  }
+  if (frame) draw_frame(column, row, width, height);
+  else put_text(text.get(), column, row);
   const pc98::MachineState& after = machine.state();
   FUZZ_CHECK(after.text.attributes == before.text.attributes);
-  FUZZ_CHECK(fuzz_machine::same_console(after.console, before.console));
+  FUZZ_CHECK(after.console == before.console);
   FUZZ_CHECK(fuzz_machine::same_graphics_and_mouse(after, before));
   return 0;
 }

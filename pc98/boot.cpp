@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "text_cell.hpp"
+
 namespace pc98 {
 namespace {
 
@@ -68,7 +70,7 @@ std::unique_ptr<MachineState> boot_state(ColourMode mode) {
   auto owned = std::make_unique<MachineState>();
   MachineState& state = *owned;
   for (int offset = 0; offset < kTextPlaneBytes; offset += 2) {
-    state.text.codes[offset] = 0x20;
+    state.text.codes[offset] = ' ';
     state.text.attributes[offset] = kTextAttributeNormal;
   }
   GraphicsState& g = state.graphics;

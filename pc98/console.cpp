@@ -3,64 +3,46 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "function_key_line.hpp"
+#include "shift_jis_code.hpp"
 
 namespace pc98 {
 namespace {
 
-constexpr uint8_t kEscape = 0x1B;
 constexpr uint8_t kBell = 0x07;
 constexpr uint8_t kBackspace = 0x08;
 constexpr uint8_t kTab = 0x09;
 constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kCarriageReturn = 0x0D;
-constexpr uint8_t kAttributeReverse = 0x04;
-constexpr int kFunctionKeyRow = kTextRows - 1;
+constexpr TextCell kBlank = single_byte_cell(' ');
 
-// The labels MS-DOS shows for F1-F10 on the bottom line.
-constexpr const char* kFunctionKeyLabels[10] = {"C1", "CU", "CA", "S1", "SU", "VOID", "NWL", "INS", "REP", "^Z"};
+// A parameter's number as atoi reads it: blanks, a sign, then digits up to
+// the first other byte; 0 when there are none.
+int leading_number(std::string_view text) { return std::atoi(std::string(text).c_str()); }
 
 }  // namespace
-
-bool is_shift_jis_lead(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
-
-uint16_t shift_jis_to_jis(uint8_t lead, uint8_t trail) {
-  int row = lead <= 0x9F ? lead - 0x70 : lead - 0xB0;
-  row = row * 2 - 1;
-  int cell = trail;
-  if (cell > 0x7F) --cell;
-  if (cell >= 0x9E) {
-    cell -= 0x7D;
-    ++row;
-  } else {
-    cell -= 0x1F;
-  }
-  return static_cast<uint16_t>((row & 0xFF) << 8 | (cell & 0xFF));
-}
 
 int Console::bottom_row() const {
   return machine_.state().console.function_keys_shown ? kFunctionKeyRow - 1 : kFunctionKeyRow;
 }
 
-void Console::store_cell(int column, int row, uint16_t code, uint8_t attribute) {
-  TextState& text = machine_.state().text;
-  const int offset = row * kTextColumns * 2 + column * 2;
-  text.codes[offset] = static_cast<uint8_t>(code);
-  text.codes[offset + 1] = static_cast<uint8_t>(code >> 8);
-  text.attributes[offset] = attribute;
+void Console::store_cell(int column, int row, TextCell cell, uint8_t attribute) {
+  write_text_cell(machine_.state().text, column, row, cell, attribute);
   machine_.screen_changed();
 }
 
 void Console::clear_rows(int first, int last) {
   for (int row = first; row <= last; ++row)
-    for (int column = 0; column < kTextColumns; ++column) store_cell(column, row, 0x20, kTextAttributeNormal);
+    for (int column = 0; column < kTextColumns; ++column) store_cell(column, row, kBlank, kTextAttributeNormal);
 }
 
 void Console::scroll_up() {
   TextState& text = machine_.state().text;
-  const int row_bytes = kTextColumns * 2;
   const int bottom = bottom_row();
-  std::memmove(&text.codes[0], &text.codes[row_bytes], static_cast<size_t>(bottom * row_bytes));
-  std::memmove(&text.attributes[0], &text.attributes[row_bytes], static_cast<size_t>(bottom * row_bytes));
+  std::memmove(&text.codes[0], &text.codes[kTextRowBytes], static_cast<size_t>(bottom * kTextRowBytes));
+  std::memmove(&text.attributes[0], &text.attributes[kTextRowBytes], static_cast<size_t>(bottom * kTextRowBytes));
   clear_rows(bottom, bottom);
   ++scrolls_;
 }
@@ -81,7 +63,7 @@ void Console::put_visible(uint8_t byte) {
     console.cursor_column = 0;
     line_feed();
   }
-  store_cell(console.cursor_column, console.cursor_row, byte, kTextAttributeNormal);
+  store_cell(console.cursor_column, console.cursor_row, single_byte_cell(byte), kTextAttributeNormal);
   ++console.cursor_column;
 }
 
@@ -92,12 +74,9 @@ void Console::put_double(uint8_t lead, uint8_t trail) {
     console.cursor_column = 0;
     line_feed();
   }
-  const uint16_t jis = shift_jis_to_jis(lead, trail);
-  const uint8_t low = static_cast<uint8_t>((jis >> 8) - 0x20);
-  const uint8_t high = static_cast<uint8_t>(jis);
-  store_cell(console.cursor_column, console.cursor_row, static_cast<uint16_t>(high << 8 | low), kTextAttributeNormal);
-  store_cell(console.cursor_column + 1, console.cursor_row, static_cast<uint16_t>((high | 0x80) << 8 | low),
-             kTextAttributeNormal);
+  const JisCode jis = shift_jis_to_jis(lead, trail);
+  store_cell(console.cursor_column, console.cursor_row, left_half_cell(jis), kTextAttributeNormal);
+  store_cell(console.cursor_column + 1, console.cursor_row, right_half_cell(jis), kTextAttributeNormal);
   console.cursor_column = static_cast<uint8_t>(console.cursor_column + 2);
 }
 
@@ -106,22 +85,18 @@ void Console::show_function_keys(bool shown) {
   console.function_keys_shown = shown;
   clear_rows(kFunctionKeyRow, kFunctionKeyRow);
   if (!shown) return;
-  // Two groups of five labels, each label in a reversed box of six columns.
-  for (int key = 0; key < 10; ++key) {
-    const int column = 4 + key * 7 + (key >= 5 ? 3 : 0);
-    const char* label = kFunctionKeyLabels[key];
-    for (int i = 0; i < 6; ++i) {
-      const uint8_t ch = i < static_cast<int>(std::strlen(label)) ? static_cast<uint8_t>(label[i]) : 0x20;
-      store_cell(column + i, kFunctionKeyRow, ch, kTextAttributeNormal | kAttributeReverse);
+  for (int key = 0; key < kFunctionKeyCount; ++key) {
+    const std::string_view label = kFunctionKeyLabels[key];
+    for (int i = 0; i < kFunctionKeyFieldColumns; ++i) {
+      const TextCell cell = i < static_cast<int>(label.size()) ? single_byte_cell(static_cast<uint8_t>(label[i])) : kBlank;
+      store_cell(function_key_column(key) + i, kFunctionKeyRow, cell, kFunctionKeyAttribute);
     }
   }
   if (console.cursor_row > bottom_row()) console.cursor_row = static_cast<uint8_t>(bottom_row());
 }
 
-void Console::run_sequence() {
+void Console::run_sequence(std::string_view parameters, char final_byte) {
   ConsoleState& console = machine_.state().console;
-  const char final_byte = sequence_.back();
-  const std::string parameters = sequence_.substr(0, sequence_.size() - 1);
   if (final_byte == 'J' && parameters == "2") {
     clear_rows(0, bottom_row());
     console.cursor_column = 0;
@@ -133,11 +108,11 @@ void Console::run_sequence() {
     machine_.screen_changed();
   } else if (final_byte == 'H' || final_byte == 'f') {
     int line = 1, column = 1;
-    if (const size_t semicolon = parameters.find(';'); semicolon != std::string::npos) {
-      line = std::atoi(parameters.substr(0, semicolon).c_str());
-      column = std::atoi(parameters.substr(semicolon + 1).c_str());
+    if (const size_t semicolon = parameters.find(';'); semicolon != std::string_view::npos) {
+      line = leading_number(parameters.substr(0, semicolon));
+      column = leading_number(parameters.substr(semicolon + 1));
     } else if (!parameters.empty()) {
-      line = std::atoi(parameters.c_str());
+      line = leading_number(parameters);
     }
     console.cursor_row = static_cast<uint8_t>(std::clamp(line, 1, bottom_row() + 1) - 1);
     console.cursor_column = static_cast<uint8_t>(std::clamp(column, 1, kTextColumns) - 1);
@@ -166,39 +141,32 @@ void Console::take_back_echo() {
   ConsoleState& console = machine_.state().console;
   const int row = last.row - static_cast<int>(scrolls_ - last.scrolls);
   if (row >= 0)
-    for (int i = 0; i < last.width; ++i) store_cell(last.column + i, row, 0x20, kTextAttributeNormal);
+    for (int i = 0; i < last.width; ++i) store_cell(last.column + i, row, kBlank, kTextAttributeNormal);
   console.cursor_row = static_cast<uint8_t>(std::max(row, 0));
   console.cursor_column = static_cast<uint8_t>(last.column);
   machine_.screen_changed();
 }
 
 void Console::put(uint8_t byte) {
-  ConsoleState& console = machine_.state().console;
-  if (parse_ == Parse::escape) {
-    parse_ = byte == '[' ? Parse::control_sequence : Parse::text;
-    sequence_.clear();
-    return;
-  }
-  if (parse_ == Parse::control_sequence) {
-    sequence_.push_back(static_cast<char>(byte));
-    if (byte >= 0x40 && byte <= 0x7E) {
-      parse_ = Parse::text;
-      run_sequence();
-    } else if (sequence_.size() > 16) {
-      parse_ = Parse::text;  // a runaway sequence is dropped
-    }
-    return;
-  }
-  if (lead_byte_ >= 0) {
-    const uint8_t lead = static_cast<uint8_t>(lead_byte_);
-    lead_byte_ = -1;
-    put_double(lead, byte);
-    return;
-  }
-  switch (byte) {
-    case kEscape:
-      parse_ = Parse::escape;
+  const ConsoleToken token = grammar_.read(byte);
+  switch (token.kind) {
+    case ConsoleToken::Kind::none:
       return;
+    case ConsoleToken::Kind::sequence:
+      run_sequence(token.parameters, token.final_byte);
+      return;
+    case ConsoleToken::Kind::two_byte_character:
+      put_double(token.lead, token.byte);
+      return;
+    case ConsoleToken::Kind::character:
+      put_single(token.byte);
+      return;
+  }
+}
+
+void Console::put_single(uint8_t byte) {
+  ConsoleState& console = machine_.state().console;
+  switch (byte) {
     case kBell:
       ++console.bells;
       machine_.host().bell();
@@ -219,10 +187,6 @@ void Console::put(uint8_t byte) {
       break;
   }
   if (byte < 0x20) return;  // other control codes draw nothing
-  if (is_shift_jis_lead(byte)) {
-    lead_byte_ = byte;
-    return;
-  }
   put_visible(byte);
 }
 

@@ -4,11 +4,12 @@
 // line on and off). Its cursor and switches live in the machine state.
 #pragma once
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
+#include "console_grammar.hpp"
 #include "machine.hpp"
+#include "text_cell.hpp"
 
 namespace pc98 {
 
@@ -31,26 +32,21 @@ class Console {
     uint64_t scrolls;  // lines scrolled before it was drawn
   };
 
+  void put_single(uint8_t byte);
   void put_visible(uint8_t byte);
   void put_double(uint8_t lead, uint8_t trail);
-  void store_cell(int column, int row, uint16_t code, uint8_t attribute);
+  void store_cell(int column, int row, TextCell cell, uint8_t attribute);
   void line_feed();
   void scroll_up();
   void clear_rows(int first, int last);
-  void run_sequence();
+  void run_sequence(std::string_view parameters, char final_byte);
   void show_function_keys(bool shown);
   int bottom_row() const;
 
   Machine& machine_;
-  enum class Parse { text, escape, control_sequence } parse_ = Parse::text;
-  std::string sequence_;   // the bytes after ESC [
-  int lead_byte_ = -1;     // first byte of a two-byte character awaiting its second
+  ConsoleGrammar grammar_;
   uint64_t scrolls_ = 0;   // lines scrolled up so far
   std::vector<EchoedCharacter> echoed_;
 };
-
-// Shift JIS pair to JIS X 0208 row/cell bytes.
-uint16_t shift_jis_to_jis(uint8_t lead, uint8_t trail);
-bool is_shift_jis_lead(uint8_t byte);
 
 }  // namespace pc98

@@ -48,7 +48,7 @@ int Dos::read_stdin() {
     // typed) and hands it over with its line end; the end-of-input byte ends
     // the input after what stands before it.
     const size_t end = typed->find(static_cast<char>(kEndOfInput));
-    line_ = typed->substr(0, end);
+    line_ = typed->substr(0, std::min(end, kConsoleLineBytes));
     for (size_t i = std::min(shown, line_.size()); i < line_.size(); ++i) console_.put(static_cast<uint8_t>(line_[i]));
     console_.put('\r');
     console_.put('\n');
@@ -57,6 +57,50 @@ int Dos::read_stdin() {
     line_position_ = 0;
   }
   return static_cast<uint8_t>(line_[line_position_++]);
+}
+
+int Dos::keep_file(std::unique_ptr<HostFile> file) {
+  if (!file) return -1;
+  for (size_t slot = 0; slot < files_.size(); ++slot)
+    if (!files_[slot]) {
+      files_[slot] = std::move(file);
+      return kFirstFileHandle + static_cast<int>(slot);
+    }
+  return -1;  // too many open files: the file is dropped unfinished
+}
+
+HostFile* Dos::file_of(int handle) {
+  const int slot = handle - kFirstFileHandle;
+  if (slot < 0 || slot >= kOpenFiles) return nullptr;
+  return files_[static_cast<size_t>(slot)].get();
+}
+
+int Dos::open_file(const char* name) {
+  return keep_file(machine_.host().open_file(machine_.host().host_file_name(name)));
+}
+
+int Dos::create_file(const char* name) {
+  return keep_file(machine_.host().create_file(machine_.host().host_file_name(name)));
+}
+
+int Dos::read_file(int handle, void* bytes, int count) {
+  HostFile* file = file_of(handle);
+  if (!file || count < 0) return -1;
+  return file->read({static_cast<uint8_t*>(bytes), static_cast<size_t>(count)});
+}
+
+int Dos::write_file(int handle, const void* bytes, int count) {
+  HostFile* file = file_of(handle);
+  if (!file || count < 0) return -1;
+  return file->write({static_cast<const uint8_t*>(bytes), static_cast<size_t>(count)}) ? count : -1;
+}
+
+int Dos::close_file(int handle) {
+  HostFile* file = file_of(handle);
+  if (!file) return -1;
+  const bool finished = file->finish();
+  files_[static_cast<size_t>(handle - kFirstFileHandle)].reset();
+  return finished ? 0 : -1;
 }
 
 }  // namespace pc98

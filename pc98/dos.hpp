@@ -1,8 +1,10 @@
 // MS-DOS as the programs see it: character output through INT 21h, the
-// standard output in text mode and the standard input read a line at a time
-// from the console, with echo.
+// standard output in text mode, the standard input read a line at a time
+// from the console, with echo, and files by handle, kept by the host.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,6 +13,9 @@
 #include "machine.hpp"
 
 namespace pc98 {
+
+inline constexpr int kFirstFileHandle = 5;  // 0-4: the standard input, output, error, AUX and PRN
+inline constexpr int kOpenFiles = 15;        // a program's handles, 20 in all
 
 class Dos : public Device, public InterruptHandler, private LineEcho {
  public:
@@ -22,8 +27,17 @@ class Dos : public Device, public InterruptHandler, private LineEcho {
   // The next byte of standard input, or -1 once the input has ended.
   int read_stdin();
 
+  // Files by handle (5 upwards, after the standard ones), -1 for a failure.
+  int open_file(const char* name);
+  int create_file(const char* name);
+  int read_file(int handle, void* bytes, int count);
+  int write_file(int handle, const void* bytes, int count);
+  int close_file(int handle);
+
  private:
   void put_raw(uint8_t byte);
+  int keep_file(std::unique_ptr<HostFile> file);
+  HostFile* file_of(int handle);
   void typed(std::string_view character) override;
   void erased() override;
 
@@ -32,6 +46,7 @@ class Dos : public Device, public InterruptHandler, private LineEcho {
   std::string line_;        // what is left of the line handed over last
   size_t line_position_ = 0;
   bool input_ended_ = false;
+  std::array<std::unique_ptr<HostFile>, kOpenFiles> files_;
 };
 
 }  // namespace pc98

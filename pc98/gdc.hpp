@@ -3,6 +3,7 @@
 #pragma once
 #include "bus.hpp"
 #include "machine.hpp"
+#include "poll_detector.hpp"
 
 namespace pc98 {
 
@@ -14,7 +15,7 @@ class Gdc : public Device, public PortDevice {
 
  private:
   Machine& machine_;
-  uint64_t serial_after_last_read_ = ~uint64_t{0};
+  PollDetector polling_;
 };
 
 }  // namespace pc98

@@ -1,8 +1,10 @@
 // The whole boundary between the machine and the world around it. The machine
-// hands out frames and console bytes, asks for input and logs trace lines; the
-// headless runner, the recorder and the window each implement this one class.
+// hands out frames and console bytes, asks for input and files, and logs
+// trace lines; the headless host and the window host implement this one class
+// (a recording takes its frames from the host that runs the machine).
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +18,9 @@ enum class FrameReason {
   changed,      // something on the screen may differ from the previous frame
   unchanged,    // nothing was written since the previous frame
 };
+
+// DOS's line input holds at most this many bytes before the line end.
+inline constexpr size_t kConsoleLineBytes = 127;
 
 // Where a host that takes the keys itself shows the line being typed: at the
 // console's cursor, as the console's own echo.
@@ -32,6 +37,21 @@ class LineEcho {
 struct MouseReading {
   int x = 0, y = 0;
   uint16_t buttons = 0;  // bit 0 left, bit 1 right
+};
+
+// A file that a program has opened through DOS.
+class HostFile {
+ public:
+  // A file created for writing and not finished leaves nothing behind.
+  virtual ~HostFile() = default;
+  // Up to bytes.size() bytes of a file opened for reading: how many, 0 at
+  // its end, -1 on a read error.
+  virtual int read(std::span<uint8_t> /*bytes*/) { return -1; }
+  // Bytes for a file created for writing; false when they cannot be kept.
+  virtual bool write(std::span<const uint8_t> /*bytes*/) { return false; }
+  // A file created for writing takes the place of any old file of its name
+  // here, whole; false when it cannot (the old file then stays as it was).
+  virtual bool finish() { return true; }
 };
 
 class Host {
@@ -54,7 +74,8 @@ class Host {
   virtual void bell() {}
 
   // One line typed at the console (without its line end), or nothing when the
-  // input has ended.
+  // input has ended. At most kConsoleLineBytes bytes: a longer line is handed
+  // over in parts.
   virtual std::optional<std::string> console_line() { return std::nullopt; }
   // The same for a host whose user types onto the machine's own screen: it
   // shows each character through `echo` while the line is typed, and hands
@@ -66,6 +87,16 @@ class Host {
   // it, after screen_touched), and the pointing device behind it.
   virtual bool mouse_present() { return false; }
   virtual MouseReading read_mouse() { return {}; }
+
+  // The files that DOS opens for a program, by the name the program gave: an
+  // existing regular file to read, or a new one to write. Nothing when there
+  // is no such file or it cannot be made; this default has no disk at all.
+  virtual std::unique_ptr<HostFile> open_file(std::string_view /*name*/) { return nullptr; }
+  virtual std::unique_ptr<HostFile> create_file(std::string_view /*name*/) { return nullptr; }
+
+  // The host's name for a file that a program names in DOS (Shift JIS bytes,
+  // NUL excluded): hosts whose file names are in another encoding convert it.
+  virtual std::string host_file_name(std::string_view dos_name) { return std::string(dos_name); }
 
   // Whether trace lines are wanted, and one line (without its line end).
   virtual bool tracing() const { return false; }

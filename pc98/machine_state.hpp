@@ -1,9 +1,16 @@
 // Everything the modelled PC-98 remembers between two programs: video memory,
 // palettes, registers, console, mouse driver and clock. Plain data, so that the
 // host can save it, the renderer can draw it and tests can inspect it.
+//
+// Each part lists its fields once, in visit(part, visitor), which calls
+// visitor(name, field) for every field in the order of the state file. That
+// one list serves saving, loading and the dumps; comparison is the
+// compiler's own ==. A field added to a part goes into its visit as well.
 #pragma once
 #include <array>
+#include <concepts>
 #include <cstdint>
+#include <type_traits>
 
 namespace pc98 {
 
@@ -19,7 +26,6 @@ inline constexpr int kPackedBytesShown = kScreenWidth * kScreenHeight;  // 256,0
 inline constexpr int kPackedBankBytes = 0x8000;
 inline constexpr int kPackedBankCount = 8;
 inline constexpr int kTextPlaneBytes = 0x2000;            // codes at A000h, attributes at A200h
-inline constexpr uint8_t kTextAttributeNormal = 0xE1;     // visible white
 
 struct Rgb {
   uint8_t red = 0, green = 0, blue = 0;
@@ -29,6 +35,7 @@ struct Rgb {
 struct TextState {
   std::array<uint8_t, kTextPlaneBytes> codes{};       // cell (c, r): bytes r*160 + 2c (low), +1 (high)
   std::array<uint8_t, kTextPlaneBytes> attributes{};  // cell (c, r): byte r*160 + 2c
+  friend bool operator==(const TextState&, const TextState&) = default;
 };
 
 struct GraphicsState {
@@ -49,6 +56,7 @@ struct GraphicsState {
   uint16_t bank_b0 = 0;            // E000:0006
   uint8_t access_mode = 0;         // E000:0100
   uint8_t display_area = 0xC0;     // CH of the last CRT BIOS 42h
+  friend bool operator==(const GraphicsState&, const GraphicsState&) = default;
 };
 
 struct ConsoleState {
@@ -57,6 +65,7 @@ struct ConsoleState {
   bool cursor_shown = false;
   bool function_keys_shown = false;
   uint32_t bells = 0;              // BEL bytes written since boot
+  friend bool operator==(const ConsoleState&, const ConsoleState&) = default;
 };
 
 struct MouseState {
@@ -65,10 +74,12 @@ struct MouseState {
   uint16_t buttons = 0;
   int16_t min_x = 0, max_x = 639;
   int16_t min_y = 0, max_y = 399;
+  friend bool operator==(const MouseState&, const MouseState&) = default;
 };
 
 struct ClockState {
   uint64_t now_ns = 0;             // emulated time since boot
+  friend bool operator==(const ClockState&, const ClockState&) = default;
 };
 
 struct MachineState {
@@ -77,6 +88,57 @@ struct MachineState {
   ConsoleState console;
   MouseState mouse;
   ClockState clock;
+  friend bool operator==(const MachineState&, const MachineState&) = default;
 };
+
+// Part is the part named, const or not.
+template <typename Part, typename Named>
+concept StatePart = std::same_as<std::remove_const_t<Part>, Named>;
+
+template <StatePart<Rgb> Part, typename Visitor>
+void visit(Part& c, Visitor&& v) {
+  v("red", c.red), v("green", c.green), v("blue", c.blue);
+}
+
+template <StatePart<TextState> Part, typename Visitor>
+void visit(Part& t, Visitor&& v) {
+  v("codes", t.codes), v("attributes", t.attributes);
+}
+
+template <StatePart<GraphicsState> Part, typename Visitor>
+void visit(Part& g, Visitor&& v) {
+  v("planes", g.planes), v("packed", g.packed), v("palette16", g.palette16), v("palette256", g.palette256);
+  v("palette_index", g.palette_index), v("display_page", g.display_page), v("draw_page", g.draw_page);
+  v("analogue", g.analogue), v("mode_change_enabled", g.mode_change_enabled), v("colour256", g.colour256);
+  v("display_on", g.display_on), v("readback_select", g.readback_select), v("bank_a8", g.bank_a8);
+  v("bank_b0", g.bank_b0), v("access_mode", g.access_mode), v("display_area", g.display_area);
+}
+
+template <StatePart<ConsoleState> Part, typename Visitor>
+void visit(Part& c, Visitor&& v) {
+  v("cursor_column", c.cursor_column), v("cursor_row", c.cursor_row), v("cursor_shown", c.cursor_shown);
+  v("function_keys_shown", c.function_keys_shown), v("bells", c.bells);
+}
+
+template <StatePart<MouseState> Part, typename Visitor>
+void visit(Part& m, Visitor&& v) {
+  v("pointer_shown", m.pointer_shown), v("x", m.x), v("y", m.y), v("min_x", m.min_x), v("max_x", m.max_x);
+  v("min_y", m.min_y), v("max_y", m.max_y), v("buttons", m.buttons);
+}
+
+template <StatePart<ClockState> Part, typename Visitor>
+void visit(Part& c, Visitor&& v) {
+  v("now_ns", c.now_ns);
+}
+
+template <StatePart<MachineState> Part, typename Visitor>
+void visit(Part& s, Visitor&& v) {
+  v("text", s.text), v("graphics", s.graphics), v("console", s.console), v("mouse", s.mouse), v("clock", s.clock);
+}
+
+// Whether a field is a part with a visit of its own (rather than a number,
+// a switch or an array).
+template <typename Field>
+concept VisitedPart = requires(Field& field) { visit(field, [](const char*, auto&) {}); };
 
 }  // namespace pc98

@@ -3,25 +3,17 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "raster.hpp"
+#include "text_cell.hpp"
 
 namespace pc98 {
 namespace {
 
-// Text attribute bits (attribute plane at A200h).
-constexpr uint8_t kAttributeVisible = 0x01;
-constexpr uint8_t kAttributeBlink = 0x02;
-constexpr uint8_t kAttributeReverse = 0x04;
-constexpr uint8_t kAttributeUnderline = 0x08;
-constexpr uint8_t kAttributeBlue = 0x20;
-constexpr uint8_t kAttributeRed = 0x40;
-constexpr uint8_t kAttributeGreen = 0x80;
-
-constexpr uint8_t kRightHalfBit = 0x80;   // high byte of the right cell of a two-byte character
 constexpr int kBlinkFramesLog2 = 5;       // blinking characters toggle every 32 frames
 constexpr int kCellWidth = 8, kCellHeight = 16;
-constexpr int kFunctionKeyRow = kTextRows - 1;
 constexpr uint8_t kPointerColour = 7;
 
 constexpr uint8_t level_to_8bit(uint8_t level) { return static_cast<uint8_t>(17 * (level & 0x0F)); }
@@ -110,49 +102,33 @@ constexpr uint8_t attribute_colour(uint8_t attribute) {
 using TextRow = std::array<CellRows, kTextColumns>;
 
 // The 8 x 16 pixels that one text cell shows of its character.
-NarrowGlyph cell_glyph(const TextFont& font, uint8_t low, uint8_t high) {
-  if (high == 0) return font.narrow_present[low] ? font.narrow[low] : placeholder_narrow();
-  const int index = TextFont::wide_index(static_cast<uint8_t>(low + 0x20), high & 0x7F);
+NarrowGlyph cell_glyph(const TextFont& font, TextCell cell) {
+  const CellKind kind = cell_kind(cell);
+  if (kind == CellKind::single_byte) return font.narrow_present[cell.low] ? font.narrow[cell.low] : placeholder_narrow();
+  const JisCode jis = cell_jis(cell);
+  const int index = TextFont::wide_index(jis.first, jis.second);
   const WideGlyph wide = index >= 0 && font.wide_present[index] ? font.wide[index] : placeholder_wide();
-  const int shift = high & kRightHalfBit ? 0 : 8;
+  const int shift = kind == CellKind::right_half ? 0 : 8;
   NarrowGlyph half;
   for (int y = 0; y < kGlyphRows; ++y) half[y] = static_cast<uint8_t>(wide[y] >> shift);
   return half;
 }
 
+// Every row, the console's function-key line included: the console writes
+// it into text VRAM like any other text.
 void text_row(const MachineState& state, const TextFont& font, int row, TextRow& cells) {
   const bool blink_off = retraces_begun(state.clock.now_ns) >> kBlinkFramesLog2 & 1;
   for (int column = 0; column < kTextColumns; ++column) {
-    const int offset = row * kTextColumns * 2 + column * 2;
-    const uint8_t attribute = state.text.attributes[offset];
+    const uint8_t attribute = state.text.attributes[text_cell_offset(column, row)];
     CellRows& cell = cells[column];
     cell = {};
     if (!(attribute & kAttributeVisible)) continue;
-    NarrowGlyph glyph = cell_glyph(font, state.text.codes[offset], state.text.codes[offset + 1]);
+    NarrowGlyph glyph = cell_glyph(font, read_text_cell(state.text, column, row));
     if ((attribute & kAttributeBlink) && blink_off) glyph.fill(0);
     if (attribute & kAttributeUnderline) glyph[kCellHeight - 1] = 0xFF;
     if (attribute & kAttributeReverse)
       for (uint8_t& line : glyph) line = static_cast<uint8_t>(~line);
     cell = {glyph, attribute_colour(attribute)};
-  }
-}
-
-// The bottom line of the console while it is shown: the ten function keys
-// with the labels MS-DOS gives them, in reverse video, in two groups of five.
-void function_key_row(const TextFont& font, TextRow& cells) {
-  constexpr std::array<std::string_view, 10> kLabels = {"C1", "CU", "CA", "S1", "SU", "VOID", "NWL", "INS", "REP", "^Z"};
-  constexpr int kKeyColumns = 6;
-  cells.fill({});
-  for (int key = 0; key < 10; ++key) {
-    const int first = (key < 5 ? 4 : 42) + 7 * (key % 5);
-    for (int i = 0; i < kKeyColumns; ++i) {
-      const int position = i - 1;
-      const uint8_t code = position >= 0 && position < static_cast<int>(kLabels[key].size())
-                               ? static_cast<uint8_t>(kLabels[key][position]) : ' ';
-      NarrowGlyph glyph = font.narrow_present[code] ? font.narrow[code] : NarrowGlyph{};
-      for (uint8_t& line : glyph) line = static_cast<uint8_t>(~line);
-      cells[first + i] = {glyph, attribute_colour(kAttributeRed | kAttributeGreen | kAttributeBlue)};
-    }
   }
 }
 
@@ -222,15 +198,11 @@ void render_layers(const MachineState& state, const TextFont& font, ScreenPixels
   const auto colours = colour_table<Number>(graphics);
   PairTable pairs;  // left unfilled but for the pairs that occur
   if constexpr (sizeof(Number) == 1) fill_pair_table(colours, pairs);
-  const bool function_keys = state.console.function_keys_shown;
   typename Colours<Number>::Line line;
   TextRow cells;
   for (int y = 0; y < kScreenHeight; ++y) {
     const int row = y / kCellHeight, glyph_line = y % kCellHeight;
-    if (glyph_line == 0) {
-      if (function_keys && row == kFunctionKeyRow) function_key_row(font, cells);
-      else text_row(state, font, row, cells);
-    }
+    if (glyph_line == 0) text_row(state, font, row, cells);
     if (!graphics.display_on) line.fill(Colours<Number>::kBlack);
     else if constexpr (sizeof(Number) == 1) planar_line(graphics, y, line);
     else packed_line(graphics, y, line);
@@ -288,25 +260,27 @@ bool same_picture(const MachineState& a, const MachineState& b) {
   };
   // The phase matters only while some visible character blinks.
   const auto blinking = [](const TextState& text) {
-    for (int offset = 0; offset < kTextColumns * kTextRows * 2; offset += 2)
+    for (int offset = 0; offset < kTextScreenBytes; offset += 2)
       if ((text.attributes[offset] & (kAttributeVisible | kAttributeBlink)) == (kAttributeVisible | kAttributeBlink))
         return true;
     return false;
   };
+  // The cursor and the pointer count only where they are shown.
+  const auto cursor = [](const ConsoleState& console) {
+    return console.cursor_shown ? std::pair<int, int>(console.cursor_column, console.cursor_row) : std::pair(-1, -1);
+  };
+  const auto pointer = [](const MouseState& mouse) {
+    return mouse.pointer_shown ? std::pair<int, int>(mouse.x, mouse.y) : std::pair(-1, -1);
+  };
   const GraphicsState &ga = a.graphics, &gb = b.graphics;
-  const bool same_graphics_setting = ga.display_on == gb.display_on && ga.colour256 == gb.colour256 &&
-                                     ga.display_page == gb.display_page && ga.palette16 == gb.palette16 &&
-                                     ga.palette256 == gb.palette256;
-  return same_graphics_setting &&
-         a.console.cursor_shown == b.console.cursor_shown &&
-         (!a.console.cursor_shown ||
-          (a.console.cursor_column == b.console.cursor_column && a.console.cursor_row == b.console.cursor_row)) &&
-         a.console.function_keys_shown == b.console.function_keys_shown &&
-         a.mouse.pointer_shown == b.mouse.pointer_shown &&
-         (!a.mouse.pointer_shown || (a.mouse.x == b.mouse.x && a.mouse.y == b.mouse.y)) &&
-         a.text.codes == b.text.codes && a.text.attributes == b.text.attributes &&
-         (ga.colour256 ? ga.packed == gb.packed : ga.planes[ga.display_page & 1] == gb.planes[gb.display_page & 1]) &&
-         (blink_phase(a) == blink_phase(b) || !blinking(a.text));
+  const auto shown_graphics = [](const GraphicsState& g) {
+    return std::tie(g.display_on, g.colour256, g.palette16, g.palette256);
+  };
+  const bool same_graphics =
+      shown_graphics(ga) == shown_graphics(gb) &&
+      (ga.colour256 ? ga.packed == gb.packed : ga.planes[ga.display_page & 1] == gb.planes[gb.display_page & 1]);
+  return same_graphics && a.text == b.text && cursor(a.console) == cursor(b.console) &&
+         pointer(a.mouse) == pointer(b.mouse) && (blink_phase(a) == blink_phase(b) || !blinking(a.text));
 }
 
 }  // namespace pc98

@@ -14,8 +14,9 @@ using ScreenPixels = std::span<Rgb, kScreenPixels>;  // row-major, top line firs
 
 // Graphics (the shown page through the 16-colour palette, or the packed
 // picture through the 256-colour palette; black while the display is off),
-// then the text screen with its attributes, the cursor and the function-key
-// line when shown, and the mouse pointer on top.
+// then every cell of the text screen with its attributes (the function-key
+// line is text the console writes there), the cursor, and the mouse pointer
+// on top.
 void render_screen(const MachineState& state, const TextFont& font, ScreenPixels out);
 
 // Whether two states show the same picture: everything render_screen reads

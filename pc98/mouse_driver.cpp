@@ -74,9 +74,8 @@ void MouseDriver::read(Registers& registers) {
   // nothing done in between: the clock moves on to the next sample, so that
   // in real time such a loop sleeps instead of spinning. Every read still
   // asks the host exactly once.
-  if (machine_.access_serial() == serial_after_last_read_)
+  if (polling_.follows_directly(machine_.access_serial()))
     machine_.idle_until((machine_.now_ns() / kMouseSampleNs + 1) * kMouseSampleNs);
-  serial_after_last_read_ = machine_.access_serial() + 1;
 
   MouseState& m = machine_.state().mouse;
   const MouseReading reading = machine_.host().read_mouse();

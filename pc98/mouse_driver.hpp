@@ -6,6 +6,7 @@
 
 #include "bus.hpp"
 #include "machine.hpp"
+#include "poll_detector.hpp"
 
 namespace pc98 {
 
@@ -23,7 +24,7 @@ class MouseDriver : public Device, public InterruptHandler {
 
   Machine& machine_;
   std::optional<bool> resident_;
-  uint64_t serial_after_last_read_ = ~uint64_t{0};
+  PollDetector polling_;
 };
 
 }  // namespace pc98

@@ -113,6 +113,11 @@ void poke_word(uint16_t segment, uint16_t offset, uint16_t value) {
 void software_interrupt(uint8_t number, CpuRegisters& registers) { machine().interrupt(number, registers); }
 void dos_write(const char* bytes, int count) { machine().dos().write_stdout(bytes, count); }
 int dos_read_byte() { return machine().dos().read_stdin(); }
+int dos_file_open(const char* name) { return machine().dos().open_file(name); }
+int dos_file_create(const char* name) { return machine().dos().create_file(name); }
+int dos_file_read(int handle, void* bytes, int count) { return machine().dos().read_file(handle, bytes, count); }
+int dos_file_write(int handle, const void* bytes, int count) { return machine().dos().write_file(handle, bytes, count); }
+int dos_file_close(int handle) { return machine().dos().close_file(handle); }
 
 namespace pc98 {
 

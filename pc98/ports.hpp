@@ -43,7 +43,6 @@ inline constexpr uint16_t kSegPlaneIntensity = 0xE000;   // 16-colour plane 3 (a
 inline constexpr uint16_t kPegcBankA8Offset = 0x0004;    // word: bank shown in the A800h window
 inline constexpr uint16_t kPegcBankB0Offset = 0x0006;    // word: bank shown in the B000h window
 inline constexpr uint16_t kPegcAccessModeOffset = 0x0100; // byte: 0 packed pixels, 1 planes
-inline constexpr uint8_t kPegcAccessPacked = 0x00;
 
 // --- Software interrupts -------------------------------------------------------
 inline constexpr uint8_t kIntCrtBios = 0x18;
@@ -54,8 +53,6 @@ inline constexpr uint8_t kIntMouse = 0x33;
 inline constexpr uint8_t kCrtGraphicsStart = 0x40;
 inline constexpr uint8_t kCrtGraphicsStop = 0x41;
 inline constexpr uint8_t kCrtGraphicsArea = 0x42;
-inline constexpr uint8_t kCrtGraphicsSetup4A = 0x4A;
-inline constexpr uint8_t kCrtAreaAllLinesColour = 0xC0;  // CH of function 42h
 
 // Mouse driver functions (AX) and results.
 inline constexpr uint16_t kMouseReset = 0;                // -> AX = FFFFh when a driver is resident

@@ -35,7 +35,7 @@ TEST(DiskFull, AStateThatCannotBeSavedIsReportedAndTheOldStateSurvives) {
 
 TEST(DiskFull, APatternThatCannotBeSavedSaysSoAndTheOldPatternSurvives) {
   ScratchDirectory scratch("full-pattern");
-  write_file("session.txt", number_every_square());
+  write_file("session.txt", click_every_square());
   write_file("old.wpt", "precious");
   ASSERT_EQ(run_command(velca("reset --state s")).status, 0);
   const std::string state = read_file("s");
@@ -43,8 +43,7 @@ TEST(DiskFull, APatternThatCannotBeSavedSaysSoAndTheOldPatternSurvives) {
   const auto result = run_command(on_full_disk(velca("run --state s --mouse-script session.txt wipemake old")));
   // The editor says so and shuts down as usual; on that disk the machine
   // cannot be saved either, which velca reports after it.
-  EXPECT_NE(result.out.find(kSaveFailed + "\033[2J"), std::string::npos);
-  EXPECT_EQ(result.out.substr(result.out.size() - kStateNotSaved.size()), kStateNotSaved);
+  EXPECT_EQ(result.out, save_failed_output() + kStateNotSaved);
   EXPECT_EQ(result.status, 125);
   EXPECT_EQ(read_file("old.wpt"), "precious");
   EXPECT_EQ(read_file("s"), state);

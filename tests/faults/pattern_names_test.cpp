@@ -3,7 +3,9 @@
 // "../x" is the bare ".wpt" here, never a step upwards), keeps at most 75
 // bytes before ".wpt" without splitting a two-byte character, and otherwise
 // names a path as it stands: "-x" is a name like any other, a "/" reaches
-// into a directory.
+// into a directory. Names reach the programs in Shift JIS and their files
+// are named on the disk in the user's encoding (UTF-8 here), so the 75 bytes
+// are counted in Shift JIS.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,31 +20,51 @@ using namespace fault_testing;
 using testing_support::run_command;
 using testing_support::ScratchDirectory;
 
-const std::string kTwoByteAcross75 = std::string(74, 'a') + "\x82\xA0\x82\xA0";  // "ああ" from byte 74
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
 
 struct Name {
   std::string given;
-  std::string file;  // the pattern file both programs use for it
+  std::string file;  // the pattern file both programs use for it, as the disk names it
+  std::string shown;  // how the eraser names it, in Shift JIS
 };
 
 const Name kNames[] = {
-    {"-x", "-x.wpt"},
-    {"../x", ".wpt"},
-    {"sub/pat", "sub/pat.wpt"},
-    {"back\\slash", "back\\slash.wpt"},
-    {std::string(120, 'n'), std::string(75, 'n') + ".wpt"},
-    {kTwoByteAcross75, std::string(74, 'a') + ".wpt"},
+    {"-x", "-x.wpt", "-x.wpt"},
+    {"../x", ".wpt", ".wpt"},
+    {"sub/pat", "sub/pat.wpt", "sub/pat.wpt"},
+    {"back\\slash", "back\\slash.wpt", "back\\slash.wpt"},
+    {std::string(120, 'n'), std::string(75, 'n') + ".wpt", std::string(75, 'n') + ".wpt"},
+    // "ああ" across byte 75 of the Shift JIS form: the second one does not fit.
+    {std::string(73, 'a') + "ああ", std::string(73, 'a') + "あ.wpt", std::string(73, 'a') + "\x82\xA0.wpt"},
+    // 40 times "あ" is 80 bytes in Shift JIS (120 in UTF-8): 37 of them fit.
+    {repeated("あ", 40), repeated("あ", 37) + ".wpt", repeated("\x82\xA0", 37) + ".wpt"},
+    // "表" ends in 5C, the byte of "\\", in Shift JIS: still one character on the disk.
+    {"表.txt", "表.wpt", "\x95\x5C.wpt"},
 };
 
 std::string quoted(const std::string& word) { return "'" + word + "'"; }
 
+// The file that the eraser's not-found message names: what stands between its quotes.
+std::string looked_for(const std::string& message) {
+  const size_t open = message.find('\''), close = message.rfind('\'');
+  return open == std::string::npos || close == open ? "(no file named)" : message.substr(open + 1, close - open - 1);
+}
+
+std::string not_found_output(const std::string& name) {
+  return testing_support::run_command(velca("run --state s wipeplay " + quoted(name) + " 0")).out;
+}
+
 TEST(PatternNames, EachNameIsOneFileThatTheEditorWritesAndTheEraserReads) {
   ScratchDirectory scratch("names");
   std::filesystem::create_directory("sub");
-  write_file("session.txt", number_every_square());
+  write_file("session.txt", click_every_square());
   for (const Name& name : kNames) {
     SCOPED_TRACE(name.file);
-    EXPECT_EQ(run_command(velca("run --state s wipeplay " + quoted(name.given) + " 0")).out, not_found(name.file));
+    EXPECT_EQ(looked_for(not_found_output(name.given)), name.shown);
     EXPECT_EQ(run_command(velca("run --state s --mouse-script session.txt wipemake " + quoted(name.given) +
                                 " >/dev/null")).status, 0);
     EXPECT_EQ(read_file(name.file), ascending_pattern());
@@ -55,14 +77,13 @@ TEST(PatternNames, EachNameIsOneFileThatTheEditorWritesAndTheEraserReads) {
 TEST(PatternNames, APatternWhoseDirectoryIsMissingOrAFileIsNeitherWrittenNorFound) {
   ScratchDirectory scratch("pattern-dir");
   write_file("plain", "not a directory");
-  write_file("session.txt", number_every_square());
+  write_file("session.txt", click_every_square());
   for (const char* name : {"nodir/pat", "plain/pat"}) {
     SCOPED_TRACE(name);
     const auto saved = run_command(velca("run --state s --mouse-script session.txt wipemake " + std::string(name)));
     EXPECT_EQ(saved.status, 0);
-    EXPECT_NE(saved.out.find(kSaveFailed), std::string::npos);
-    EXPECT_EQ(run_command(velca("run --state s wipeplay " + std::string(name) + " 0")).out,
-              not_found(std::string(name) + ".wpt"));
+    EXPECT_EQ(saved.out, save_failed_output());
+    EXPECT_EQ(looked_for(not_found_output(name)), std::string(name) + ".wpt");
   }
   EXPECT_FALSE(std::filesystem::exists("nodir"));
   EXPECT_EQ(read_file("plain"), "not a directory");
@@ -73,11 +94,11 @@ TEST(PatternNames, APatternInAReadOnlyDirectoryIsNotWrittenAndTheOldOneStays) {
   ScratchDirectory scratch("pattern-ro");
   std::filesystem::create_directory("ro");
   write_file("ro/old.wpt", "precious");
-  write_file("session.txt", number_every_square());
+  write_file("session.txt", click_every_square());
   std::filesystem::permissions("ro", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   const auto saved = run_command(velca("run --state s --mouse-script session.txt wipemake ro/old"));
   std::filesystem::permissions("ro", std::filesystem::perms::owner_all);
-  EXPECT_NE(saved.out.find(kSaveFailed), std::string::npos);
+  EXPECT_EQ(saved.out, save_failed_output());
   EXPECT_EQ(read_file("ro/old.wpt"), "precious");
 }
 

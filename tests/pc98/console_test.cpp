@@ -3,11 +3,12 @@
 #include <cstring>
 #include <deque>
 
-#include "support/recording_host.hpp"
+#include "kit/recording_host.hpp"
+#include "pc98/text_cell.hpp"
 
 namespace {
 
-using testing_support::BoundMachine;
+using testing_support::RecordingMachine;
 
 void write(const char* text) { dos_write(text, static_cast<int>(std::strlen(text))); }
 
@@ -17,9 +18,9 @@ uint16_t cell(const pc98::MachineState& state, int column, int row) {
 }
 
 TEST(Console, TextModeOutputGoesOutAsCrLfAndLandsAtTheCursor) {
-  BoundMachine m;
+  RecordingMachine m;
   write("\033[2J\033[4;44Hflag=1\n");
-  EXPECT_EQ(m.host->console, "\033[2J\033[4;44Hflag=1\r\n");
+  EXPECT_EQ(m.host.console, "\033[2J\033[4;44Hflag=1\r\n");
   EXPECT_EQ(cell(m.state(), 43, 3), 'f');
   EXPECT_EQ(cell(m.state(), 48, 3), '1');
   EXPECT_EQ(m.state().console.cursor_row, 4);
@@ -27,7 +28,7 @@ TEST(Console, TextModeOutputGoesOutAsCrLfAndLandsAtTheCursor) {
 }
 
 TEST(Console, TwoByteCharactersTakeTwoCellsEvenWhenSplitAcrossWrites) {
-  BoundMachine m;
+  RecordingMachine m;
   write("\033[1;1H\x81");
   write("\xA1");  // "■"
   EXPECT_EQ(cell(m.state(), 0, 0), 0x2302);
@@ -36,7 +37,7 @@ TEST(Console, TwoByteCharactersTakeTwoCellsEvenWhenSplitAcrossWrites) {
 }
 
 TEST(Console, SwitchesCursorAndFunctionKeyLineAndCountsBells) {
-  BoundMachine m;
+  RecordingMachine m;
   write("\033[>5l\033[>1l\a");
   EXPECT_TRUE(m.state().console.cursor_shown);
   EXPECT_TRUE(m.state().console.function_keys_shown);
@@ -49,7 +50,7 @@ TEST(Console, SwitchesCursorAndFunctionKeyLineAndCountsBells) {
 }
 
 TEST(Console, ScrollsAtTheBottomAndKeepsTheFunctionKeyLine) {
-  BoundMachine m;
+  RecordingMachine m;
   write("\033[>1l\033[2Jtop\n");
   for (int i = 0; i < 23; ++i) write("\n");
   EXPECT_EQ(cell(m.state(), 0, 0), ' ');  // "top" scrolled away
@@ -57,29 +58,16 @@ TEST(Console, ScrollsAtTheBottomAndKeepsTheFunctionKeyLine) {
   EXPECT_EQ(cell(m.state(), 4, 24), 'C');
 }
 
-class TypedLines : public testing_support::RecordingHost {
- public:
-  std::optional<std::string> console_line() override {
-    if (lines.empty()) return std::nullopt;
-    std::string line = lines.front();
-    lines.pop_front();
-    return line;
-  }
-  std::deque<std::string> lines;
-};
-
 TEST(Console, StandardInputHandsOverLinesWithEchoUntilTheEndOfInput) {
-  TypedLines host;
-  host.lines = {"ab", "c\x1A" "d"};
-  pc98::Machine machine(host, *pc98::boot_state(pc98::ColourMode::colour16));
-  pc98::MachineBinding binding(machine);
+  RecordingMachine m;
+  m.host.typed = {"ab", "c\x1A" "d"};
   std::string read;
   for (int byte; (byte = dos_read_byte()) != -1;) read.push_back(static_cast<char>(byte));
   EXPECT_EQ(read, "ab\nc");
   EXPECT_EQ(dos_read_byte(), -1);
-  EXPECT_EQ(cell(machine.state(), 0, 0), 'a');  // echoed at the cursor
-  EXPECT_EQ(cell(machine.state(), 0, 1), 'c');
-  EXPECT_TRUE(host.console.empty());  // the echo is the console's, not the program's output
+  EXPECT_EQ(cell(m.state(), 0, 0), 'a');  // echoed at the cursor
+  EXPECT_EQ(cell(m.state(), 0, 1), 'c');
+  EXPECT_TRUE(m.host.console.empty());  // the echo is the console's, not the program's output
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <functional>
 
-#include "support/recording_host.hpp"
+#include "kit/recording_host.hpp"
 
 namespace {
 
@@ -29,17 +29,12 @@ class TypingHost : public testing_support::RecordingHost {
   std::string handed_over;
 };
 
-struct TypingMachine {
-  TypingMachine() : machine(host, *pc98::boot_state(pc98::ColourMode::colour16)), binding(machine) {}
-  const pc98::MachineState& state() const { return machine.state(); }
+struct TypingMachine : testing_support::BoundMachine<TypingHost> {
   std::string read_line() {
     std::string line;
     for (int byte; (byte = dos_read_byte()) != -1 && byte != '\n';) line.push_back(static_cast<char>(byte));
     return line;
   }
-  TypingHost host;
-  pc98::Machine machine;
-  pc98::MachineBinding binding;
 };
 
 TEST(LineEcho, TypedCharactersShowAtOnceAndBackspaceBlanksTheirCells) {

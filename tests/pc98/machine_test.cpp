@@ -2,14 +2,14 @@
 
 #include "pc98/ports.hpp"
 #include "pc98/raster.hpp"
-#include "support/recording_host.hpp"
+#include "kit/recording_host.hpp"
 
 namespace {
 
-using testing_support::BoundMachine;
+using testing_support::RecordingMachine;
 
 TEST(Bus, UnmappedPortsReadFFAndIgnoreWritesUnmappedMemoryToo) {
-  BoundMachine m;
+  RecordingMachine m;
   EXPECT_EQ(port_in(0x0123), 0xFF);
   port_out(0x0123, 0x55);
   EXPECT_EQ(peek_byte(0x1000, 0), 0xFF);
@@ -18,7 +18,7 @@ TEST(Bus, UnmappedPortsReadFFAndIgnoreWritesUnmappedMemoryToo) {
 }
 
 TEST(Graphics, PlanesFollowTheDrawPageAndWordsAreLowByteFirst) {
-  BoundMachine m;
+  RecordingMachine m;
   port_out(pc98::kPortDrawPage, 1);
   poke_word(pc98::kSegPlaneGreen, 10, 0x1234);
   EXPECT_EQ(m.state().graphics.planes[1][2][10], 0x34);
@@ -30,7 +30,7 @@ TEST(Graphics, PlanesFollowTheDrawPageAndWordsAreLowByteFirst) {
 }
 
 TEST(Graphics, PaletteKeepsFourBitLevelsInTheSixteenColourMode) {
-  BoundMachine m;
+  RecordingMachine m;
   port_out(pc98::kPortPaletteIndex, 7);
   port_out(pc98::kPortPaletteRed, 0x1D);
   port_out(pc98::kPortPaletteGreen, 2);
@@ -39,7 +39,7 @@ TEST(Graphics, PaletteKeepsFourBitLevelsInTheSixteenColourMode) {
 }
 
 TEST(Graphics, TheColourModeSwitchesOnlyWhileUnlockedAndChangesTheMemoryMap) {
-  BoundMachine m;
+  RecordingMachine m;
   port_out(pc98::kPortModeFlipFlop2, pc98::kModeColour256);  // locked: ignored
   EXPECT_FALSE(m.state().graphics.colour256);
   port_out(pc98::kPortModeFlipFlop2, pc98::kModeChangeEnable);
@@ -59,19 +59,19 @@ TEST(Graphics, TheColourModeSwitchesOnlyWhileUnlockedAndChangesTheMemoryMap) {
 }
 
 TEST(Gdc, RetraceBitFollowsTheRasterAndPollingJumpsToTheNextEdge) {
-  BoundMachine m(pc98::ColourMode::colour16, true);
+  RecordingMachine m(pc98::ColourMode::colour16, true);
   EXPECT_EQ(port_in(pc98::kPortGdcStatus), 0x00);
   EXPECT_EQ(port_in(pc98::kPortGdcStatus), pc98::kGdcStatusVsync);  // the poll jumped to the retrace
   EXPECT_EQ(m.machine.now_ns(), pc98::kVsyncStartNs);
   EXPECT_EQ(m.machine.retraces(), 1u);
-  EXPECT_EQ(m.host->frames, 1);
+  EXPECT_EQ(m.host.frames, 1);
   EXPECT_EQ(port_in(pc98::kPortGdcStatus), 0x00);  // and on to its end
   EXPECT_EQ(m.machine.now_ns(), pc98::kFrameNs);
-  EXPECT_EQ(m.host->trace_lines, (std::vector<std::string>{"in 00A0 00", "in 00A0 20", "in 00A0 00"}));
+  EXPECT_EQ(m.host.trace_lines, (std::vector<std::string>{"in 00A0 00", "in 00A0 20", "in 00A0 00"}));
 }
 
 TEST(CrtBios, StartsAndStopsTheGraphicsDisplay) {
-  BoundMachine m(pc98::ColourMode::colour16, true);
+  RecordingMachine m(pc98::ColourMode::colour16, true);
   CpuRegisters r;
   r.ax = 0x4100;
   software_interrupt(pc98::kIntCrtBios, r);
@@ -82,7 +82,7 @@ TEST(CrtBios, StartsAndStopsTheGraphicsDisplay) {
   EXPECT_TRUE(m.state().graphics.display_on);
   r = {0x4200, 0, 0xC000, 0};
   software_interrupt(pc98::kIntCrtBios, r);
-  EXPECT_EQ(m.host->trace_lines.back(), "int 18 AX=4200 BX=0000 CX=C000 DX=0000");
+  EXPECT_EQ(m.host.trace_lines.back(), "int 18 AX=4200 BX=0000 CX=C000 DX=0000");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/recording_host.hpp"
+#include "kit/recording_host.hpp"
 
 namespace {
 
@@ -15,6 +15,7 @@ using pc98::MouseReading;
 
 class MouseHost : public testing_support::RecordingHost {
  public:
+  MouseHost(bool present, bool trace) : RecordingHost(trace), present(present) {}
   bool mouse_present() override { return present; }
   MouseReading read_mouse() override {
     ++reads;
@@ -32,25 +33,15 @@ CpuRegisters call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0
   return registers;
 }
 
-struct MouseMachine {
+struct MouseMachine : testing_support::BoundMachine<MouseHost> {
   explicit MouseMachine(bool present = true, bool trace = false)
-      : host(make_host(present, trace)), machine(*host, *pc98::boot_state(pc98::ColourMode::colour16)), binding(machine) {}
-  static std::unique_ptr<MouseHost> make_host(bool present, bool trace) {
-    auto made = std::make_unique<MouseHost>();
-    made->present = present;
-    made->trace_enabled = trace;
-    return made;
-  }
+      : BoundMachine(pc98::ColourMode::colour16, present, trace) {}
   pc98::MouseState& mouse() { return machine.state().mouse; }
   // Feeds one reading, then reads the mouse.
   CpuRegisters read(MouseReading reading) {
-    host->readings = {reading};
+    host.readings = {reading};
     return call(3);
   }
-
-  std::unique_ptr<MouseHost> host;
-  pc98::Machine machine;
-  pc98::MachineBinding binding;
 };
 
 TEST(MouseDriver, WithoutADriverEveryCallReturnsItsRegistersAsGiven) {
@@ -64,7 +55,7 @@ TEST(MouseDriver, WithoutADriverEveryCallReturnsItsRegistersAsGiven) {
   EXPECT_EQ(read.dx, 3);
   call(1);
   EXPECT_EQ(m.mouse().pointer_shown, before.pointer_shown);
-  EXPECT_EQ(m.host->reads, 0);
+  EXPECT_EQ(m.host.reads, 0);
 }
 
 TEST(MouseDriver, ResetAnswersFFFFAndRestoresLimitsAndCentre) {
@@ -126,7 +117,7 @@ TEST(MouseDriver, NewLimitsMoveThePointerInside) {
 TEST(MouseDriver, TraceLineCarriesTheResults) {
   MouseMachine m(true, true);
   m.read({.x = 320, .y = 120, .buttons = 1});
-  EXPECT_EQ(m.host->trace_lines,
+  EXPECT_EQ(m.host.trace_lines,
             std::vector<std::string>{ "int 33 AX=0003 BX=0000 CX=0000 DX=0000 -> AX=0003 BX=0001 CX=0140 DX=0078"});
 }
 
@@ -134,7 +125,7 @@ TEST(MouseDriver, EachReadAsksTheHostOnceAndATightPollWaitsForTheNextSample) {
   MouseMachine m;
   const uint64_t start = m.machine.now_ns();
   for (int i = 0; i < 120; ++i) call(3);
-  EXPECT_EQ(m.host->reads, 120);
+  EXPECT_EQ(m.host.reads, 120);
   // Back-to-back reads poll at the driver's sampling rate: about a second.
   EXPECT_NEAR(static_cast<double>(m.machine.now_ns() - start), 1e9, 2e7);
 
@@ -144,7 +135,7 @@ TEST(MouseDriver, EachReadAsksTheHostOnceAndATightPollWaitsForTheNextSample) {
     call(3);
     port_in(0x09A0);
   }
-  EXPECT_EQ(m.host->reads, 240);
+  EXPECT_EQ(m.host.reads, 240);
   EXPECT_LT(m.machine.now_ns() - busy_start, 10'000'000u);
 }
 

@@ -1,0 +1,9 @@
+// velca: the machine's front panel: run programs on it, reset it, look inside.
+#include "app/interruptions.hpp"
+#include "cli/velca_command.hpp"
+#include "files/standard_output.hpp"
+
+int main(int argc, char** argv) {
+  frontend::handle_interruptions();
+  return frontend::finish_standard_output(frontend::velca_command(argc, argv));
+}

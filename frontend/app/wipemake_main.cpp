@@ -1,0 +1,9 @@
+// wipemake: the pattern editor on the user's machine.
+#include "app/interruptions.hpp"
+#include "app/program_command.hpp"
+#include "files/standard_output.hpp"
+
+int main(int argc, char** argv) {
+  frontend::handle_interruptions();
+  return frontend::finish_standard_output(frontend::run_program_command("wipemake", argc, argv));
+}

@@ -1,0 +1,144 @@
+// velca pattern: patterns made without the editor, looked at, and exchanged
+// with other tools as rule images.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "cli/commands.hpp"
+#include "files/failure.hpp"
+#include "patterns/pattern_generators.hpp"
+#include "patterns/pattern_show.hpp"
+#include "patterns/pattern_store.hpp"
+#include "patterns/rule_image.hpp"
+
+namespace frontend {
+namespace {
+
+constexpr const char* kPolarityHelp =
+    "Which grey goes first. mlt (also Kdenlive, Shotcut): black first, white last, as MLT's luma "
+    "transition raises a threshold from black to white; renpy: white first, black last, as Ren'Py's "
+    "ImageDissolve dissolves white pixels first (with its reverse=True, black first). "
+    "Default: black first, grey level = step";
+
+// Saves the pattern and, when the name rule made the file other than the name
+// given with ".wpt" appended, says which file it wrote.
+void save_and_tell(const std::string& name, const ErasePattern& pattern) {
+  const std::string path = save_pattern(name, pattern);
+  if (path != name + ".wpt" && path != name) std::printf("wrote %s\n", path.c_str());
+}
+
+RulePolarity polarity_of(const std::string& tool) {
+  return tool.empty() ? RulePolarity::black_first : polarity_for_tool(tool);
+}
+
+// "WxH" (or "W×H"): a width and a height of at least one pixel.
+std::pair<int, int> parse_size(const std::string& text) {
+  size_t cut = text.find_first_of("xX"), skip = 1;
+  if (cut == std::string::npos && (cut = text.find("\u00D7")) != std::string::npos) skip = 2;
+  auto side = [&](const std::string& digits) {
+    if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos)
+      throw Failure(FailureKind::bad_input, "--size " + text + ": give it as WIDTHxHEIGHT, for example 640x400");
+    return std::stoi(digits);
+  };
+  if (cut == std::string::npos) side("");
+  return {side(text.substr(0, cut)), side(text.substr(cut + skip))};
+}
+
+void add_new(CLI::App& pattern, int& status) {
+  struct Settings {
+    std::string kind, name;
+    uint64_t seed = kDefaultRandomSeed;
+    bool reverse = false;
+  };
+  auto settings = std::make_shared<Settings>();
+  CLI::App* command = pattern.add_subcommand("new", "Write a pattern of a classic kind, every step 0-255 once");
+  std::vector<std::string> kinds;
+  for (std::string_view kind : pattern_kinds()) kinds.emplace_back(kind);
+  command->add_option("KIND", settings->kind, "bayer, random, spiral, rows, columns, diagonal or circle")
+      ->required()
+      ->check(CLI::IsMember(kinds));
+  command->add_option("NAME", settings->name, "Pattern file: its name cut at the first \".\", \".wpt\" appended")->required();
+  CLI::Option* seed = command->add_option(
+      "--seed", settings->seed, "Seed of the random order (default " + std::to_string(kDefaultRandomSeed) + ")")
+      ->transform(decimal());
+  command->add_flag("--reverse", settings->reverse, "Play it backwards: the last step first");
+  command->callback([settings, seed, &status] {
+    if (seed->count() && settings->kind != "random")
+      throw Failure(FailureKind::bad_input, "--seed is only for the random kind");
+    ErasePattern made = *generate_pattern(settings->kind, settings->seed);
+    if (settings->reverse)
+      for (unsigned char& step : made.cell) step = static_cast<unsigned char>(255 - step);
+    save_and_tell(settings->name, made);
+    status = 0;
+  });
+}
+
+void add_show(CLI::App& pattern, int& status) {
+  struct Settings {
+    std::string name;
+    std::optional<std::filesystem::path> png;
+  };
+  auto settings = std::make_shared<Settings>();
+  CLI::App* command = pattern.add_subcommand("show", "Print a pattern's table of steps, or draw it as a picture");
+  command->add_option("NAME", settings->name, "Pattern name")->required();
+  command->add_option("--png", settings->png, "Draw the tile magnified into this PNG file instead");
+  command->callback([settings, &status] {
+    const ErasePattern shown = load_whole_pattern(settings->name);
+    if (settings->png)
+      write_pattern_picture(shown, *settings->png);
+    else
+      std::fputs(pattern_table(shown).c_str(), stdout);
+    status = 0;
+  });
+}
+
+void add_export(CLI::App& pattern, int& status) {
+  struct Settings {
+    std::string name, size = "640x400", tool;
+    std::filesystem::path out;
+  };
+  auto settings = std::make_shared<Settings>();
+  CLI::App* command = pattern.add_subcommand("export", "Write a pattern as a greyscale rule image (luma map)");
+  command->add_option("NAME", settings->name, "Pattern name")->required();
+  command->add_option("OUT", settings->out, "OUT.pgm (16 bits: step x 257) or OUT.png (8 bits: the step)")->required();
+  command->add_option("--size", settings->size, "Image size WIDTHxHEIGHT, the tile repeated")->capture_default_str();
+  command->add_option("--for", settings->tool, kPolarityHelp)->check(CLI::IsMember({"mlt", "renpy"}));
+  command->callback([settings, &status] {
+    const auto [width, height] = parse_size(settings->size);
+    const RulePolarity polarity = polarity_of(settings->tool);
+    write_rule_image(load_whole_pattern(settings->name), polarity, width, height, settings->out);
+    status = 0;
+  });
+}
+
+void add_import(CLI::App& pattern, int& status) {
+  struct Settings {
+    std::filesystem::path image;
+    std::string name, tool;
+  };
+  auto settings = std::make_shared<Settings>();
+  CLI::App* command = pattern.add_subcommand("import", "Make a pattern from a greyscale rule image");
+  command->add_option("IMAGE", settings->image, "PGM, PNG or JPEG: 16 x 16, repeating every 16 pixels, or scaled")
+      ->required();
+  command->add_option("NAME", settings->name, "Pattern name to write")->required();
+  command->add_option("--for", settings->tool, "The tool the image was made for. " + std::string(kPolarityHelp))
+      ->check(CLI::IsMember({"mlt", "renpy"}));
+  command->callback([settings, &status] {
+    save_and_tell(settings->name, read_rule_image(settings->image, polarity_of(settings->tool)));
+    status = 0;
+  });
+}
+
+}  // namespace
+
+void add_pattern_command(CLI::App& app, int& status) {
+  CLI::App* pattern = app.add_subcommand("pattern", "Make, look at, preview and exchange patterns without the editor");
+  pattern->require_subcommand(1);
+  add_new(*pattern, status);
+  add_show(*pattern, status);
+  add_export(*pattern, status);
+  add_import(*pattern, status);
+  add_pattern_preview_command(*pattern, status);
+}
+
+}  // namespace frontend

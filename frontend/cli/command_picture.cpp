@@ -1,0 +1,49 @@
+#include <memory>
+
+#include "cli/commands.hpp"
+#include "media/picture_reduce.hpp"
+#include "state/state_file.hpp"
+
+namespace frontend {
+
+void add_picture_command(CLI::App& app, int& status) {
+  struct Settings {
+    std::optional<std::filesystem::path> state;
+    int mode = 16, page = 0;
+    bool fit = false, fill = false, stretch = false, no_dither = false;
+    std::filesystem::path image;
+  };
+  auto settings = std::make_shared<Settings>();
+  CLI::App* picture = app.add_subcommand("picture", "Put a PNG or JPEG picture on the graphics screen");
+  add_state_option(*picture, settings->state);
+  picture->add_option("--mode", settings->mode, "16 colours (planes) or 256 colours (packed picture)")
+      ->transform(decimal())
+      ->check(CLI::IsMember({16, 256}));
+  picture->add_option("--page", settings->page, "Graphics page to draw and show (16 colours)")
+      ->transform(decimal())
+      ->check(CLI::Range(0, 1));
+  auto* fit = picture->add_flag("--fit", settings->fit, "Whole picture, black borders (default)");
+  auto* fill = picture->add_flag("--fill", settings->fill, "Cover the screen, cutting off what overflows");
+  auto* stretch = picture->add_flag("--stretch", settings->stretch, "Whole picture on the whole screen");
+  fit->excludes(fill, stretch);
+  fill->excludes(stretch);
+  picture->add_flag("--no-dither", settings->no_dither, "Reduce the colours without dithering");
+  picture->add_option("IMAGE", settings->image, "PNG or JPEG file")->required();
+  picture->callback([settings, &status] {
+    const PictureMode mode = settings->mode == 256 ? PictureMode::colour256 : PictureMode::colour16;
+    const FitMode fit_mode = settings->fill ? FitMode::fill : settings->stretch ? FitMode::stretch : FitMode::fit;
+    // Everything that can fail with the picture happens before the state is
+    // touched, so that a bad file changes nothing.
+    const RgbImage screen_picture =
+        fit_picture(decode_picture(settings->image), pc98::kScreenWidth, pc98::kScreenHeight, fit_mode);
+    const IndexedPicture reduced = reduce_picture(screen_picture, mode, !settings->no_dither);
+    const std::filesystem::path path = state_path_or_default(settings->state);
+    StateLock lock(path);
+    std::unique_ptr<pc98::MachineState> state = load_or_boot_state(path);
+    show_picture(*state, reduced, mode, settings->page);
+    save_state(path, *state);
+    status = 0;
+  });
+}
+
+}  // namespace frontend

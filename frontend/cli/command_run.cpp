@@ -1,0 +1,75 @@
+#include <memory>
+
+#include "cli/commands.hpp"
+#include "run/programs.hpp"
+#include "run/run.hpp"
+#include "state/state_file.hpp"
+
+namespace frontend {
+
+void add_run_command(CLI::App& app, int& status) {
+  struct Settings {
+    std::optional<std::filesystem::path> state;
+    bool headless = false, virtual_time = false, real_time = false;
+    std::optional<std::filesystem::path> trace;
+    std::optional<std::filesystem::path> mouse_script;
+    bool no_mouse = false;
+    std::optional<std::filesystem::path> screenshot, record;
+    bool loop = false;
+    bool hold = false;
+    bool raw_bytes = false;
+    WindowLook look;
+  };
+  auto settings = std::make_shared<Settings>();
+  std::string programs;
+  for (const std::string& name : program_names()) programs += (programs.empty() ? "" : ", ") + name;
+  CLI::App* run = app.add_subcommand("run", "Run a program on the machine: velca run [options] PROGRAM [ARGS...]");
+  run->footer("PROGRAM is one of: " + programs + ". Everything after it is the program's own command line.");
+  run->prefix_command();
+  add_state_option(*run, settings->state);
+  run->add_flag("--headless", settings->headless,
+                "Run without a window (default: a window when DISPLAY or WAYLAND_DISPLAY names a display)");
+  add_window_options(*run, settings->look);
+  run->add_flag("--hold", settings->hold, "Keep the window open after the program ends, until it is closed");
+  auto* virtual_time = run->add_flag("--virtual-time", settings->virtual_time,
+                                     "Emulated time runs as fast as it can and waits cost nothing (default headless)");
+  auto* real_time = run->add_flag("--real-time", settings->real_time,
+                                  "Hold emulated time to the wall clock (default in a window)");
+  virtual_time->excludes(real_time);
+  run->add_option("--trace", settings->trace, "Write one line per port access and interrupt to FILE");
+  auto* mouse_script = run->add_option("--mouse-script", settings->mouse_script,
+                                       "Feed the mouse driver from FILE (move X Y, down/up left|right, reads N, "
+                                       "click X Y [left|right]; # comments)");
+  auto* no_mouse = run->add_flag("--no-mouse", settings->no_mouse,
+                                 "No mouse driver is resident (default headless; in a window the window's mouse is "
+                                 "the driver's)");
+  mouse_script->excludes(no_mouse);
+  run->add_option("--screenshot", settings->screenshot, "Write what the monitor shows at the end to a PNG file");
+  run->add_option("--record", settings->record, "Record what the monitor shows, in emulated time, as an animated GIF");
+  run->add_flag("--raw-bytes", settings->raw_bytes,
+                "Arguments and standard input are Shift JIS already: hand them over unconverted (default: "
+                "converted from the locale's encoding)");
+  run->add_flag("--loop", settings->loop, "The recording plays forever instead of once")->needs("--record");
+  run->callback([run, settings, &status] {
+    std::vector<std::string> rest = run->remaining();
+    if (rest.empty()) throw CLI::RequiredError("PROGRAM");
+    RunOptions options;
+    options.state_path = state_path_or_default(settings->state);
+    if (settings->real_time || settings->virtual_time) options.real_time = settings->real_time;
+    options.window = !settings->headless;
+    options.look = settings->look;
+    options.hold = settings->hold;
+    options.no_mouse = settings->no_mouse;
+    options.trace_path = settings->trace;
+    options.mouse_script = settings->mouse_script;
+    options.screenshot_path = settings->screenshot;
+    options.record_path = settings->record;
+    options.record_loop = settings->loop;
+    options.raw_bytes = settings->raw_bytes;
+    options.program = rest.front();
+    options.arguments.assign(rest.begin() + 1, rest.end());
+    status = run_program(options);
+  });
+}
+
+}  // namespace frontend

@@ -1,0 +1,10 @@
+// Where the bundled data (patterns/) is found at run time: <prefix>/share/velca
+// beside an installed executable, the source tree for one run from the build.
+#pragma once
+#include <filesystem>
+
+namespace frontend {
+
+std::filesystem::path data_directory();
+
+}  // namespace frontend

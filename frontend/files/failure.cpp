@@ -1,0 +1,71 @@
+#include "files/failure.hpp"
+
+#include <cstdio>
+#include <filesystem>
+#include <ios>
+#include <new>
+#include <system_error>
+
+namespace frontend {
+namespace {
+
+constexpr FailureKind kKinds[] = {FailureKind::bad_input, FailureKind::usage, FailureKind::script_ended,
+                                  FailureKind::machine, FailureKind::window_closed};
+
+std::string with_reason(const std::string& what, const std::error_code& code) {
+  return code.category() == std::system_category() || code.category() == std::generic_category()
+             ? what + ": " + code.message()
+             : what;
+}
+
+}  // namespace
+
+// The exit statuses of every command; the README's table lists the same.
+int exit_status(FailureKind kind) {
+  switch (kind) {
+    case FailureKind::bad_input: return 1;
+    case FailureKind::usage: return 2;
+    case FailureKind::script_ended: return 124;
+    case FailureKind::machine: return 125;
+    case FailureKind::window_closed: return 130;
+  }
+  return 125;
+}
+
+FailureKind failure_kind_of_status(int status) {
+  for (FailureKind kind : kKinds)
+    if (exit_status(kind) == status) return kind;
+  return FailureKind::machine;
+}
+
+Failure current_failure() {
+  try {
+    throw;
+  } catch (const Failure& failure) {
+    return failure;
+  } catch (const std::filesystem::filesystem_error& error) {
+    const std::string what = error.path1().empty() ? "a file operation failed" : error.path1().string();
+    return Failure(FailureKind::machine, what, error.code().message());
+  } catch (const std::ios_base::failure& error) {
+    return Failure(FailureKind::machine, with_reason("a file could not be read or written", error.code()));
+  } catch (const std::bad_alloc&) {
+    return Failure(FailureKind::machine, "out of memory");
+  } catch (const std::exception& error) {
+    return Failure(FailureKind::machine, error.what());
+  } catch (...) {
+    return Failure(FailureKind::machine, "an unknown failure");
+  }
+}
+
+int report_failure(const Failure& failure) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "velca: %s\n", failure.what());
+  return exit_status(failure.kind());
+}
+
+void report_notice(const std::string& message) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "velca: %s\n", message.c_str());
+}
+
+}  // namespace frontend

@@ -1,0 +1,67 @@
+#include "files/temporaries.hpp"
+
+#include <fcntl.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+namespace frontend {
+namespace {
+
+std::mutex& registry_lock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::vector<std::filesystem::path>& remembered() {
+  static std::vector<std::filesystem::path> paths;
+  return paths;
+}
+
+void forget(const std::filesystem::path& path) {
+  std::vector<std::filesystem::path>& paths = remembered();
+  paths.erase(std::remove(paths.begin(), paths.end(), path), paths.end());
+}
+
+}  // namespace
+
+int create_temporary_file(std::string& pattern) {
+  std::lock_guard<std::mutex> hold(registry_lock());
+  const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (descriptor >= 0) remembered().emplace_back(pattern);
+  return descriptor;
+}
+
+bool create_temporary_folder(std::string& pattern) {
+  std::lock_guard<std::mutex> hold(registry_lock());
+  if (!::mkdtemp(pattern.data())) return false;
+  remembered().emplace_back(pattern);
+  return true;
+}
+
+bool commit_temporary(const std::filesystem::path& temporary, const std::filesystem::path& target) {
+  std::lock_guard<std::mutex> hold(registry_lock());
+  if (std::rename(temporary.c_str(), target.c_str()) != 0) return false;
+  forget(temporary);
+  return true;
+}
+
+void remove_temporary(const std::filesystem::path& temporary) {
+  std::lock_guard<std::mutex> hold(registry_lock());
+  std::error_code ignored;
+  std::filesystem::remove_all(temporary, ignored);
+  forget(temporary);
+}
+
+void remove_every_temporary_for_good() {
+  registry_lock().lock();  // never unlocked: nothing of this run may start a new file
+  std::error_code ignored;
+  for (const std::filesystem::path& path : remembered()) std::filesystem::remove_all(path, ignored);
+  remembered().clear();
+}
+
+}  // namespace frontend

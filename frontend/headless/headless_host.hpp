@@ -1,0 +1,53 @@
+// The machine's host without a window: console bytes to standard output,
+// keyboard lines from standard input (in the user's encoding, given to the
+// programs in Shift JIS), files from the disk under their names in the user's
+// encoding, the mouse from a script, trace lines to a file, and the clock
+// either free-running (virtual time) or held to the wall clock.
+#pragma once
+#include <cstdio>
+#include <functional>
+#include <optional>
+
+#include "headless/console_mirror.hpp"
+#include "headless/host_files.hpp"
+#include "headless/mouse_script.hpp"
+#include "headless/pacer.hpp"
+#include "pc98/host.hpp"
+
+namespace frontend {
+
+struct HeadlessOptions {
+  bool real_time = false;
+  bool raw_bytes = false;      // standard input is Shift JIS already: handed over unconverted
+  std::FILE* trace = nullptr;  // where trace lines go, or none
+  MouseScriptPlayer* mouse = nullptr;  // the scripted mouse, or none: no mouse driver
+  std::function<void(const pc98::MachineState&, pc98::FrameReason)> on_frame;  // watches each frame, or none
+};
+
+class HeadlessHost : public DiskHost {
+ public:
+  explicit HeadlessHost(const HeadlessOptions& options);
+
+  void frame(const pc98::MachineState& state, pc98::FrameReason reason) override {
+    if (options_.on_frame) options_.on_frame(state, reason);
+  }
+  void pace(uint64_t now_ns) override;
+  void console_output(std::span<const uint8_t> bytes) override { mirror_.write(bytes); }
+  std::optional<std::string> console_line() override;
+  bool mouse_present() override { return options_.mouse != nullptr; }
+  pc98::MouseReading read_mouse() override { return options_.mouse->next_read(); }
+  std::string host_file_name(std::string_view dos_name) override;
+  bool tracing() const override { return options_.trace != nullptr; }
+  void trace(std::string_view line) override;
+
+  ConsoleMirror& mirror() { return mirror_; }
+
+ private:
+  HeadlessOptions options_;
+  ConsoleMirror mirror_;
+  RealTimePacer pacer_;
+  bool input_is_terminal_;
+  int lines_read_ = 0;
+};
+
+}  // namespace frontend

@@ -1,0 +1,33 @@
+// Pictures from files: PNG and JPEG decoded to 8-bit RGB, any transparency
+// laid over black, and fitted to the 640 x 400 screen.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace frontend {
+
+struct RgbImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;  // row-major, 3 bytes a pixel
+};
+
+// Larger pictures are refused rather than decoded.
+inline constexpr int kMaxPictureSide = 20000;
+inline constexpr long kMaxPicturePixels = 40'000'000;
+
+// Decodes a PNG or JPEG file (told apart by its first bytes). A missing,
+// unreadable, truncated, absurdly large or unknown file throws Failure
+// (bad input).
+RgbImage decode_picture(const std::filesystem::path& path);
+
+enum class FitMode {
+  fit,      // whole picture, aspect kept, black borders
+  fill,     // screen covered, aspect kept, the overflow cut off
+  stretch,  // whole picture on the whole screen
+};
+
+// The picture resampled (by area averaging) to width x height.
+RgbImage fit_picture(const RgbImage& picture, int width, int height, FitMode mode);
+
+}  // namespace frontend

@@ -1,0 +1,46 @@
+#include "patterns/pattern_store.hpp"
+
+#include <cstring>
+#include <span>
+
+#include "files/failure.hpp"
+#include "files/output_file.hpp"
+#include "files/whole_file.hpp"
+#include "text/host_text.hpp"
+
+namespace frontend {
+
+std::string pattern_path(const std::string& name) {
+  const size_t slash = name.rfind('/');
+  const std::string folders = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+  std::string dos_name;
+  try {
+    dos_name = host_text_to_shift_jis(name.substr(folders.size()));
+  } catch (const Failure& failure) {
+    throw Failure(failure.kind(), name + ": not a pattern name: " + failure.what());
+  }
+  char buffer[NAME_BUFFER_SIZE];
+  copy_pattern_name(buffer, dos_name.c_str());
+  pattern_file_name(buffer);
+  return folders + host_file_name(buffer);
+}
+
+ErasePattern load_whole_pattern(const std::string& name) {
+  const std::string path = pattern_path(name);
+  const std::string bytes =
+      read_whole_file(path, {.max_bytes = PATTERN_CELLS, .kind = FailureKind::bad_input, .what = "the pattern file"});
+  if (bytes.size() != PATTERN_CELLS)
+    throw Failure(FailureKind::bad_input,
+                  path + ": " + std::to_string(bytes.size()) + " bytes, but a pattern file holds exactly 256");
+  ErasePattern pattern{};
+  std::memcpy(pattern.cell, bytes.data(), PATTERN_CELLS);
+  return pattern;
+}
+
+std::string save_pattern(const std::string& name, const ErasePattern& pattern) {
+  const std::string path = pattern_path(name);
+  write_whole_file(path, std::span<const uint8_t>(pattern.cell, PATTERN_CELLS));
+  return path;
+}
+
+}  // namespace frontend

@@ -1,0 +1,29 @@
+// Pattern files for velca's own pattern commands: a host path whose last
+// component is named by the pattern-file name rule, read only when whole,
+// saved through a temporary file.
+#pragma once
+#include <string>
+
+#include "pattern/pattern.hpp"
+
+namespace frontend {
+
+// The file that a pattern name stands for. The folders are the host's and
+// stay as given; the last component is a DOS name, taken as the programs take
+// it (in Shift JIS): cut at its first ".", shortened to 75 bytes without
+// splitting a character, ".wpt" appended. So `./sp` is `./sp.wpt` and
+// `v1.2/ring` is `v1.2/ring.wpt`, the files that `wipeplay sp` and
+// `wipeplay ring` open in those folders. A last component with a character
+// that has no Shift JIS form throws Failure (bad input).
+std::string pattern_path(const std::string& name);
+
+// The pattern of a file that holds exactly 256 bytes; anything else (missing,
+// unreadable, shorter or longer) throws Failure (bad input) saying what was found.
+ErasePattern load_whole_pattern(const std::string& name);
+
+// Saves the pattern under its name and returns the path written; an existing
+// file is replaced only once the new one is completely written. Throws
+// Failure when it cannot be.
+std::string save_pattern(const std::string& name, const ErasePattern& pattern);
+
+}  // namespace frontend

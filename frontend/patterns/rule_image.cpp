@@ -1,0 +1,197 @@
+#include "patterns/rule_image.hpp"
+
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <numeric>
+#include <vector>
+
+#include "files/failure.hpp"
+#include "files/whole_file.hpp"
+#include "patterns/pattern_store.hpp"
+#include "media/picture_image.hpp"
+#include "media/png_file.hpp"
+#include "files/output_file.hpp"
+
+namespace frontend {
+namespace {
+
+std::string lower_extension(const std::filesystem::path& path) {
+  std::string extension = path.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
+
+// The 8-bit grey level of each pixel of the image.
+std::vector<uint8_t> grey_levels(const ErasePattern& pattern, RulePolarity polarity, int width, int height) {
+  std::vector<uint8_t> grey(size_t(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint8_t step = pattern.cell[(y % PATTERN_SIDE) * PATTERN_SIDE + x % PATTERN_SIDE];
+      grey[size_t(y) * width + x] = polarity == RulePolarity::black_first ? step : uint8_t(255 - step);
+    }
+  return grey;
+}
+
+// Binary PGM with maxval 65535: the 8-bit levels times 257, big-endian.
+void write_pgm(const std::filesystem::path& path, const std::vector<uint8_t>& grey, int width, int height) {
+  const std::string header = "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n65535\n";
+  std::vector<uint8_t> bytes(header.begin(), header.end());
+  bytes.reserve(bytes.size() + grey.size() * 2);
+  for (const uint8_t level : grey) bytes.insert(bytes.end(), {level, level});  // level * 257
+  write_whole_file(path, bytes);
+}
+
+// An image as one number a pixel that orders its grey levels.
+struct GreyImage {
+  int width = 0, height = 0;
+  std::vector<int64_t> level;
+};
+
+// P5 PGM of 8 or 16 bits, comments allowed in the header.
+GreyImage read_pgm(const std::filesystem::path& path, const std::string& bytes) {
+  size_t at = 2;
+  auto number = [&]() -> long {
+    for (;;) {
+      while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at]))) ++at;
+      if (at < bytes.size() && bytes[at] == '#') {
+        while (at < bytes.size() && bytes[at] != '\n') ++at;
+        continue;
+      }
+      break;
+    }
+    long value = 0;
+    const size_t start = at;
+    while (at < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[at])) && value <= 1'000'000)
+      value = value * 10 + (bytes[at++] - '0');
+    if (at == start || value > 1'000'000)
+      throw Failure(FailureKind::bad_input, path.string() + ": malformed PGM header");
+    return value;
+  };
+  GreyImage image;
+  const long width = number(), height = number(), maxval = number();
+  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide ||
+      width * height > kMaxPicturePixels)
+    throw Failure(FailureKind::bad_input, path.string() + ": PGM of " + std::to_string(width) + " x " +
+                                              std::to_string(height) + " pixels is empty or too large");
+  if (maxval < 1 || maxval > 65535)
+    throw Failure(FailureKind::bad_input, path.string() + ": PGM maximum value out of range");
+  if (at >= bytes.size() || !std::isspace(static_cast<unsigned char>(bytes[at])))
+    throw Failure(FailureKind::bad_input, path.string() + ": malformed PGM header");
+  ++at;
+  const size_t sample = maxval < 256 ? 1 : 2, count = size_t(width) * height;
+  if (bytes.size() - at < count * sample) throw Failure(FailureKind::bad_input, path.string() + ": truncated PGM data");
+  image.width = int(width), image.height = int(height);
+  image.level.resize(count);
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data() + at);
+  for (size_t i = 0; i < count; ++i) {
+    image.level[i] = sample == 1 ? data[i] : data[2 * i] << 8 | data[2 * i + 1];
+    if (image.level[i] > maxval)
+      throw Failure(FailureKind::bad_input, path.string() + ": PGM pixel " + std::to_string(i) + " holds " +
+                                                std::to_string(image.level[i]) + ", above the maximum of " +
+                                                std::to_string(maxval));
+  }
+  return image;
+}
+
+GreyImage read_grey(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw Failure(FailureKind::bad_input, path.string() + ": cannot be opened");
+  std::string head(2, '\0');
+  in.read(head.data(), 2);
+  if (head == "P5") {
+    // The largest picture taken, two bytes a pixel, and room for the header.
+    constexpr WholeFileRead kPgmRead{.max_bytes = 2 * kMaxPicturePixels + 4096, .kind = FailureKind::bad_input,
+                                     .what = "the PGM picture"};
+    return read_pgm(path, read_whole_file(path, kPgmRead));
+  }
+  const RgbImage picture = decode_picture(path);
+  GreyImage image{picture.width, picture.height, std::vector<int64_t>(size_t(picture.width) * picture.height)};
+  // Luma weights (ITU-R BT.601) in thousandths, left undivided: a grey pixel
+  // keeps its order exactly.
+  for (size_t i = 0; i < image.level.size(); ++i)
+    image.level[i] = 299 * picture.rgb[3 * i] + 587 * picture.rgb[3 * i + 1] + 114 * picture.rgb[3 * i + 2];
+  return image;
+}
+
+bool repeats_every_tile(const GreyImage& image) {
+  if (image.width < PATTERN_SIDE || image.height < PATTERN_SIDE) return false;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if (image.level[size_t(y) * image.width + x] !=
+          image.level[size_t(y % PATTERN_SIDE) * image.width + x % PATTERN_SIDE])
+        return false;
+  return true;
+}
+
+// Each cell's level summed over the part of the image it covers, every pixel
+// weighted by the area it shares with the cell. All cells cover the same
+// area, so the sums order like averages, without rounding.
+std::vector<int64_t> cell_levels(const GreyImage& image) {
+  std::vector<int64_t> cells(PATTERN_CELLS);
+  if (repeats_every_tile(image)) {
+    for (int i = 0; i < PATTERN_CELLS; ++i)
+      cells[i] = image.level[size_t(i / PATTERN_SIDE) * image.width + i % PATTERN_SIDE];
+    return cells;
+  }
+  // In units of 1/16 pixel, cell c spans [c * size, (c + 1) * size) and pixel p [16 p, 16 p + 16).
+  auto overlap = [](int cell, int pixel, int size) {
+    const long low = std::max<long>(long(cell) * size, 16L * pixel);
+    const long high = std::min<long>(long(cell + 1) * size, 16L * pixel + 16);
+    return std::max(0L, high - low);
+  };
+  for (int cy = 0; cy < PATTERN_SIDE; ++cy)
+    for (int cx = 0; cx < PATTERN_SIDE; ++cx) {
+      int64_t sum = 0;
+      for (int y = cy * image.height / 16; y <= std::min(image.height - 1, (cy + 1) * image.height / 16); ++y) {
+        const long wy = overlap(cy, y, image.height);
+        for (int x = cx * image.width / 16; x <= std::min(image.width - 1, (cx + 1) * image.width / 16); ++x)
+          sum += wy * overlap(cx, x, image.width) * image.level[size_t(y) * image.width + x];
+      }
+      cells[cy * PATTERN_SIDE + cx] = sum;
+    }
+  return cells;
+}
+
+}  // namespace
+
+RulePolarity polarity_for_tool(const std::string& tool) {
+  if (tool == "mlt") return RulePolarity::black_first;
+  if (tool == "renpy") return RulePolarity::white_first;
+  throw Failure(FailureKind::bad_input, "unknown tool '" + tool + "' (mlt or renpy)");
+}
+
+void write_rule_image(const ErasePattern& pattern, RulePolarity polarity, int width, int height,
+                      const std::filesystem::path& path) {
+  const std::string extension = lower_extension(path);
+  if (extension != ".pgm" && extension != ".png")
+    throw Failure(FailureKind::bad_input, path.string() + ": the rule image's name must end in .png or .pgm");
+  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide ||
+      long(width) * height > kMaxPicturePixels)
+    throw Failure(FailureKind::bad_input, "a rule image of " + std::to_string(width) + " x " + std::to_string(height) +
+                                              " pixels is empty or too large");
+  const std::vector<uint8_t> grey = grey_levels(pattern, polarity, width, height);
+  if (extension == ".pgm")
+    write_pgm(path, grey, width, height);
+  else
+    write_grey_png(path, grey.data(), width, height);
+}
+
+ErasePattern read_rule_image(const std::filesystem::path& path, RulePolarity polarity) {
+  std::vector<int64_t> levels = cell_levels(read_grey(path));
+  if (polarity == RulePolarity::white_first)
+    for (int64_t& level : levels) level = -level;
+  std::array<int, PATTERN_CELLS> cells;
+  std::iota(cells.begin(), cells.end(), 0);
+  std::stable_sort(cells.begin(), cells.end(), [&](int a, int b) { return levels[a] < levels[b]; });
+  ErasePattern pattern{};
+  for (int rank = 0; rank < PATTERN_CELLS; ++rank) pattern.cell[cells[rank]] = static_cast<unsigned char>(rank);
+  return pattern;
+}
+
+}  // namespace frontend

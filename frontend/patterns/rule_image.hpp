@@ -1,0 +1,37 @@
+// Patterns as rule images ("luma maps"): greyscale pictures in which each
+// pixel's grey level says when it changes, as video editors and game engines
+// use them for wipes and dissolves.
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "pattern/pattern.hpp"
+
+namespace frontend {
+
+// Which grey changes first in the tool that reads the image.
+//  - MLT (and Kdenlive and Shotcut on top of it): its luma transition moves a
+//    threshold up through the map, so black changes first, white last.
+//  - Ren'Py's ImageDissolve: white pixels dissolve first, black last (unless
+//    it is given reverse=True).
+enum class RulePolarity { black_first, white_first };
+
+// "mlt" or "renpy"; throws Failure (bad input) for anything else.
+RulePolarity polarity_for_tool(const std::string& tool);
+
+// Writes the tile repeated over width x height pixels, each pixel's grey level
+// standing for its step: 16-bit PGM (step x 257) when the name ends in .pgm,
+// 8-bit greyscale PNG (the step itself) when it ends in .png. The file is
+// replaced only once completely written. Throws Failure (bad input) for another
+// extension, a size out of range or a file that cannot be written.
+void write_rule_image(const ErasePattern& pattern, RulePolarity polarity, int width, int height,
+                      const std::filesystem::path& path);
+
+// The pattern that a rule image (PGM, PNG or JPEG) plays: a 16 x 16 image is
+// the tile; a larger one that repeats every 16 pixels gives its first tile;
+// any other is scaled to 16 x 16 by area averaging. The cells are ranked by
+// grey level (ties by index), so the steps 0-255 appear once each. Throws
+// Failure (bad input) for a file that is missing, unreadable or not an image.
+ErasePattern read_rule_image(const std::filesystem::path& path, RulePolarity polarity);
+
+}  // namespace frontend

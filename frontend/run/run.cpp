@@ -1,0 +1,121 @@
+#include "run/run.hpp"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "files/failure.hpp"
+#include "media/gif_recorder.hpp"
+#include "headless/headless_host.hpp"
+#include "headless/mouse_script.hpp"
+#include "headless/trace_file.hpp"
+#include "pc98/machine.hpp"
+#include "pc98/platform.hpp"
+#include "run/programs.hpp"
+#include "media/screenshot.hpp"
+#include "state/state_file.hpp"
+#include "text/host_text.hpp"
+#include "window/window.hpp"
+
+namespace frontend {
+namespace {
+
+// The program's arguments as it sees them: in Shift JIS.
+std::vector<std::string> dos_arguments(const RunOptions& options) {
+  if (options.raw_bytes) return options.arguments;
+  std::vector<std::string> converted;
+  for (const std::string& argument : options.arguments) {
+    try {
+      converted.push_back(host_text_to_shift_jis(argument));
+    } catch (const Failure& failure) {
+      throw Failure(failure.kind(), "argument '" + argument + "'", failure.what());
+    }
+  }
+  return converted;
+}
+
+// Runs the program to its end. A machine stop (the window closed, the mouse
+// script ran out) ends it at once; it comes back as the failure it stands
+// for, to be reported once the machine has been saved as it stood.
+int run_on_machine(pc98::Machine& machine, ProgramMain entry, const RunOptions& options,
+                   const std::vector<std::string>& arguments, std::optional<Failure>& stopped) {
+  std::vector<std::string> words = dos_argument_vector(options.program, arguments);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pc98::MachineBinding binding(machine);
+  try {
+    return entry(static_cast<int>(words.size()), argv.data()) & 0xFF;
+  } catch (const pc98::MachineStop& stop) {
+    stopped.emplace(failure_kind_of_status(stop.exit_status()), stop.what());
+    return exit_status(stopped->kind());
+  }
+}
+
+int run_and_save(const RunOptions& options) {
+  const ProgramMain entry = options.entry ? options.entry : find_program(options.program);
+  if (!entry)
+    throw Failure(FailureKind::machine, "no program named '" + options.program + "' is installed on this machine");
+  const std::vector<std::string> arguments = dos_arguments(options);
+  std::optional<MouseScriptPlayer> mouse;
+  if (options.mouse_script) mouse.emplace(load_mouse_script(*options.mouse_script));
+  std::optional<TraceFile> trace;
+  if (options.trace_path) trace.emplace(*options.trace_path, options.state_path);
+  StateLock lock(options.state_path);
+  std::unique_ptr<pc98::MachineState> state = load_or_boot_state(options.state_path);
+
+  std::optional<GifRecorder> recorder;
+  if (options.record_path)
+    recorder.emplace(*options.record_path, *state,
+                     GifRecorderOptions{.loop = options.record_loop, .progress = ::isatty(STDERR_FILENO) == 1});
+  HeadlessOptions host_options{.real_time = options.real_time.value_or(false),
+                               .raw_bytes = options.raw_bytes,
+                               .trace = trace ? trace->stream() : nullptr,
+                               .mouse = mouse ? &*mouse : nullptr,
+                               .on_frame = {}};
+  if (recorder)
+    host_options.on_frame = [&recorder](const pc98::MachineState& shown, pc98::FrameReason reason) {
+      recorder->frame(shown, reason);
+    };
+  std::optional<HeadlessHost> headless;
+  std::unique_ptr<WindowedHost> window;
+  if (options.window && display_in_environment())
+    window = make_window_host(WindowHostOptions{.headless = host_options,
+                                                .real_time = options.real_time.value_or(true),
+                                                .window_mouse = !options.no_mouse,
+                                                .look = options.look,
+                                                .title = options.program + " - Velca"});
+  else
+    headless.emplace(host_options);
+  pc98::Machine machine(window ? static_cast<pc98::Host&>(*window) : *headless, *state);
+  state.reset();
+  std::optional<Failure> stopped;
+  const int status = run_on_machine(machine, entry, options, arguments, stopped);
+  std::fflush(stdout);
+  save_state(options.state_path, machine.state());
+  if (trace) trace->finish();
+  if (recorder) recorder->finish(machine.state());
+  if (options.screenshot_path) write_screenshot(machine.state(), *options.screenshot_path);
+  if (window && options.hold) window->hold(machine.state());
+  if (stopped) throw *stopped;
+  return status;
+}
+
+}  // namespace
+
+int run_program(const RunOptions& options) {
+  try {
+    return run_and_save(options);
+  } catch (const Failure& failure) {
+    // Statuses up to 124 are the program's own, so a file that keeps the run
+    // itself from going on (a mouse script, a trace, a recording) says 125.
+    if (failure.kind() != FailureKind::bad_input) throw;
+    throw Failure(FailureKind::machine, failure.what());
+  }
+}
+
+}  // namespace frontend

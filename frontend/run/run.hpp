@@ -1,0 +1,41 @@
+// Running one program on the machine kept in a state file.
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "interactive/window_layout.hpp"
+
+namespace frontend {
+
+struct RunOptions {
+  std::filesystem::path state_path;
+  std::optional<bool> real_time;  // none: real time in a window, virtual time without one
+  std::optional<std::filesystem::path> trace_path;
+  std::optional<std::filesystem::path> mouse_script;  // none: the window's mouse, or no driver without a window
+  bool no_mouse = false;                                // no mouse driver even in a window
+  bool window = false;      // a window when the environment names a display (opened at the first screen access)
+  WindowLook look;
+  bool hold = false;        // the window stays open after the program ends, until the user closes it
+  std::optional<std::filesystem::path> screenshot_path;  // what the monitor shows at the end, as PNG
+  std::optional<std::filesystem::path> record_path;      // what it showed during the run, as GIF
+  bool record_loop = false;                              // the GIF plays forever instead of once
+  // A program entry not in the installed list (the demo's); `program` is then only its name.
+  int (*entry)(int argc, char* argv[]) = nullptr;
+  std::string program;
+  std::vector<std::string> arguments;  // the program's own command line, in the user's encoding
+  bool raw_bytes = false;  // arguments and standard input are Shift JIS already: handed over unconverted
+};
+
+// Converts the arguments to Shift JIS (a character without a Shift JIS form
+// is refused before anything else happens), locks and loads the state (a
+// missing file is a freshly booted machine), runs the program to its end, saves the state and returns the program's exit
+// status. A run that cannot start or finish (an argument or input line with
+// no Shift JIS form, a bad or busy state, an unknown program, a malformed mouse script, a trace, recording or screenshot that
+// cannot be written) throws Failure of the machine kind; a run stopped from
+// outside throws, after the state is saved, Failure of the window_closed or
+// script_ended kind.
+int run_program(const RunOptions& options);
+
+}  // namespace frontend

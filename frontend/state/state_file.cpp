@@ -1,0 +1,115 @@
+#include "state/state_file.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "files/display_name.hpp"
+#include "files/failure.hpp"
+#include "files/output_file.hpp"
+#include "files/owned_links.hpp"
+#include "files/whole_file.hpp"
+#include "pc98/boot.hpp"
+#include "state/state_limits.hpp"
+
+namespace frontend {
+namespace {
+
+std::string system_error_text() { return std::strerror(errno); }
+
+void ensure_directory(const std::filesystem::path& path) {
+  const std::filesystem::path directory = path.parent_path();
+  if (directory.empty()) return;
+  std::error_code error;
+  std::filesystem::create_directories(directory, error);
+  if (error)
+    throw Failure(FailureKind::machine, directory.string(), "cannot create the state directory: " + error.message());
+}
+
+// Where the state's symbolic links lead (the links of other users refused),
+// so that its lock and its reading agree with where it is saved.
+std::filesystem::path resolved_state(const std::filesystem::path& path) {
+  LinkEnd end;
+  if (const int error = follow_owned_links(path, end))
+    throw Failure(FailureKind::machine, display_name(path), std::string("cannot follow its link: ") + std::strerror(error));
+  return end.path;
+}
+
+// A state is about half a megabyte; a file far larger is not one and is not read.
+constexpr WholeFileRead kStateRead{.max_bytes = 4 << 20, .kind = FailureKind::machine, .what = "the machine state"};
+
+}  // namespace
+
+std::filesystem::path default_state_path() {
+  const char* xdg = std::getenv("XDG_STATE_HOME");
+  if (xdg && xdg[0] == '/') return std::filesystem::path(xdg) / "velca" / "machine.state";
+  const char* home = std::getenv("HOME");
+  if (!home || !home[0])
+    throw Failure(FailureKind::machine, "neither XDG_STATE_HOME nor HOME is set; name a state file with --state");
+  return std::filesystem::path(home) / ".local" / "state" / "velca" / "machine.state";
+}
+
+StateLock::StateLock(const std::filesystem::path& state_path) {
+  ensure_directory(state_path);
+  // The lock belongs to the file the path leads to, so that two names of one
+  // state share it; a link planted at the lock's name is not followed.
+  const std::filesystem::path lock_path = resolved_state(state_path).string() + ".lock";
+  descriptor_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (descriptor_ < 0)
+    throw Failure(FailureKind::machine, display_name(lock_path), "cannot open the lock file: " + system_error_text());
+  struct stat found;
+  if (::fstat(descriptor_, &found) != 0 || !S_ISREG(found.st_mode)) {
+    ::close(descriptor_);
+    descriptor_ = -1;
+    throw Failure(FailureKind::machine, display_name(lock_path), "cannot open the lock file: not a regular file");
+  }
+  if (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
+    const bool busy = errno == EWOULDBLOCK;
+    const std::string reason = system_error_text();
+    ::close(descriptor_);
+    descriptor_ = -1;
+    if (busy)
+      throw Failure(FailureKind::machine, state_path.string(), "busy: another program is running on this machine");
+    throw Failure(FailureKind::machine, lock_path.string(), "cannot lock: " + reason);
+  }
+}
+
+StateLock::~StateLock() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+std::unique_ptr<pc98::MachineState> load_state(const std::filesystem::path& path) {
+  const std::optional<std::string> bytes = read_whole_file_if_present(resolved_state(path), kStateRead);
+  if (!bytes) return nullptr;
+  try {
+    std::unique_ptr<pc98::MachineState> state =
+        decode_state(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
+    check_runnable(*state);
+    return state;
+  } catch (const Failure& error) {
+    throw Failure(FailureKind::machine, display_name(path), error.what());
+  }
+}
+
+std::unique_ptr<pc98::MachineState> load_or_boot_state(const std::filesystem::path& path) {
+  std::unique_ptr<pc98::MachineState> state = load_state(path);
+  return state ? std::move(state) : pc98::boot_state(pc98::ColourMode::colour16);
+}
+
+void save_state(const std::filesystem::path& path, const pc98::MachineState& state) {
+  ensure_directory(path);
+  OutputFile file(path, FailureKind::machine, "cannot save the machine state");
+  file.write(encode_state(state));
+  file.commit();
+}
+
+}  // namespace frontend

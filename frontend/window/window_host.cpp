@@ -1,0 +1,175 @@
+#include "window/window_host.hpp"
+
+#include <cstdlib>
+
+#include "files/failure.hpp"
+#include "interactive/line_editor.hpp"
+#include "pc98/machine.hpp"
+
+namespace frontend {
+namespace {
+
+// DOS's keyboard buffer holds 16 keys typed ahead; more are lost.
+constexpr size_t kKeysTypedAhead = 16;
+constexpr int kIdleWaitMs = 100;
+constexpr char kEndOfInput = 0x1A;
+
+bool named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+}  // namespace
+
+bool display_in_environment() { return named("DISPLAY") || named("WAYLAND_DISPLAY"); }
+
+WindowHost::WindowHost(const WindowHostOptions& options) : options_(options), headless_(options.headless) {}
+
+std::unique_ptr<WindowedHost> make_window_host(const WindowHostOptions& options) {
+  return std::make_unique<WindowHost>(options);
+}
+
+bool WindowHost::open() {
+  if (open_tried_) return window_ != nullptr;
+  open_tried_ = true;
+  try {
+    window_ = std::make_unique<SdlWindow>(options_.title, options_.look);
+  } catch (const Failure& error) {
+    open_error_ = error.what();
+    return false;
+  }
+  // The window is the screen now; a pipe still gets every byte.
+  if (headless_.mirror().to_terminal()) headless_.mirror().set_enabled(false);
+  pacer_.restart();
+  return true;
+}
+
+void WindowHost::screen_touched() {
+  if (!open()) report_notice(open_error_ + "; running without a window");
+}
+
+void WindowHost::stop_if_closed() const {
+  if (closed_) throw pc98::MachineStop(exit_status(FailureKind::window_closed), "the window was closed");
+}
+
+void WindowHost::add_key(Key key) {
+  if (keys_.size() < kKeysTypedAhead) keys_.push_back(std::move(key));
+}
+
+void WindowHost::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+      else if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        window_->present();
+      break;
+    case SDL_MOUSEMOTION: {
+      const ScreenPoint at = screen_point(window_->picture(), event.motion.x, event.motion.y);
+      mouse_.moved(at.x, at.y);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT || event.button.button == SDL_BUTTON_RIGHT) {
+        const ScreenPoint at = screen_point(window_->picture(), event.button.x, event.button.y);
+        mouse_.button(event.button.button == SDL_BUTTON_LEFT ? 0 : 1, event.type == SDL_MOUSEBUTTONDOWN, at.x, at.y);
+      }
+      break;
+    case SDL_TEXTINPUT:
+      add_key({Key::characters, event.text.text});
+      break;
+    case SDL_KEYDOWN: {
+      const SDL_Keycode key = event.key.keysym.sym;
+      if (key == SDLK_BACKSPACE) add_key({Key::backspace, {}});
+      else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) add_key({Key::enter, {}});
+      else if (key == SDLK_z && (event.key.keysym.mod & KMOD_CTRL)) add_key({Key::end_of_input, {}});
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void WindowHost::take_events(int timeout_ms) {
+  SDL_Event event;
+  if (timeout_ms > 0 && SDL_WaitEventTimeout(&event, timeout_ms)) handle(event);
+  while (SDL_PollEvent(&event)) handle(event);
+  window_->tick();
+  bell_.tick();
+}
+
+void WindowHost::frame(const pc98::MachineState& state, pc98::FrameReason reason) {
+  headless_.frame(state, reason);
+  shown_ = &state;
+  if (!window_) return;
+  window_->show(state);  // also unchanged frames: blinking text changes with time
+  take_events();
+  stop_if_closed();
+}
+
+void WindowHost::pace(uint64_t now_ns) {
+  if (!window_ || !options_.real_time) return headless_.pace(now_ns);
+  headless_.mirror().flush();
+  pacer_.pace(now_ns);
+}
+
+void WindowHost::bell() {
+  if (!window_) return headless_.bell();
+  if (!bell_.ring()) window_->flash();
+}
+
+bool WindowHost::mouse_present() {
+  if (options_.headless.mouse) return true;
+  return options_.window_mouse && window_;
+}
+
+pc98::MouseReading WindowHost::read_mouse() {
+  if (options_.headless.mouse) return headless_.read_mouse();
+  take_events();
+  stop_if_closed();
+  return mouse_.read();
+}
+
+std::optional<std::string> WindowHost::typed_console_line(pc98::LineEcho& echo) {
+  if (!window_) return headless_.console_line();
+  headless_.mirror().flush();  // a pipe has the prompt while the user types
+  // No retrace comes while the program waits for the line: show what it wrote last (the prompt).
+  if (shown_) {
+    window_->show(*shown_);
+    window_->set_input_spot(shown_->console.cursor_column, shown_->console.cursor_row);
+  }
+  LineEditor editor(echo);
+  std::optional<std::string> line;
+  while (!line) {
+    bool changed = false;
+    while (!keys_.empty() && !line) {
+      const Key key = keys_.front();
+      keys_.pop_front();
+      changed = true;
+      if (key.kind == Key::characters) {
+        if (!editor.type(key.utf8)) bell();
+      } else if (key.kind == Key::backspace) {
+        editor.backspace();
+      } else {
+        line = editor.line();
+        if (key.kind == Key::end_of_input) *line += kEndOfInput;
+      }
+    }
+    if (changed && shown_) window_->show(*shown_);
+    if (!line) take_events(kIdleWaitMs);
+    stop_if_closed();
+  }
+  pacer_.restart();  // the machine stood still while the user typed
+  return line;
+}
+
+void WindowHost::hold(const pc98::MachineState& state) {
+  if (!window_) return;
+  window_->show(state);
+  while (!closed_) take_events(kIdleWaitMs);
+}
+
+}  // namespace frontend

@@ -1,0 +1,74 @@
+// The machine's host with a window: the monitor's picture at each retrace,
+// the window's mouse as the mouse driver's, the keyboard line typed into the
+// window, the bell as a beep. The window opens at the program's first touch
+// of the screen; until then, and when no window can open, it is the headless
+// host. Closing the window switches the machine off.
+#pragma once
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "headless/pacer.hpp"
+#include "pc98/host.hpp"
+#include "window/sdl_window.hpp"
+#include "window/window.hpp"
+#include "window/window_bell.hpp"
+#include "interactive/window_layout.hpp"
+#include "interactive/window_mouse.hpp"
+
+namespace frontend {
+
+class WindowHost : public WindowedHost {
+ public:
+  explicit WindowHost(const WindowHostOptions& options);
+
+  void frame(const pc98::MachineState& state, pc98::FrameReason reason) override;
+  void pace(uint64_t now_ns) override;
+  void screen_touched() override;
+  void console_output(std::span<const uint8_t> bytes) override { headless_.console_output(bytes); }
+  void bell() override;
+  std::optional<std::string> console_line() override { return headless_.console_line(); }
+  std::optional<std::string> typed_console_line(pc98::LineEcho& echo) override;
+  bool mouse_present() override;
+  pc98::MouseReading read_mouse() override;
+  std::unique_ptr<pc98::HostFile> open_file(std::string_view name) override { return headless_.open_file(name); }
+  std::unique_ptr<pc98::HostFile> create_file(std::string_view name) override { return headless_.create_file(name); }
+  std::string host_file_name(std::string_view dos_name) override { return headless_.host_file_name(dos_name); }
+  bool tracing() const override { return headless_.tracing(); }
+  void trace(std::string_view line) override { headless_.trace(line); }
+
+  // Opens the window unless it is open or has failed; says whether one is open.
+  bool open() override;
+  const std::string& open_error() const override { return open_error_; }
+  bool window_open() const { return window_ != nullptr; }
+  uint32_t window_id() const { return window_ ? window_->id() : 0; }
+  // Shows the state until the user closes the open window.
+  void hold(const pc98::MachineState& state) override;
+
+ private:
+  struct Key {
+    enum Kind { characters, backspace, enter, end_of_input } kind;
+    std::string utf8;  // the characters typed
+  };
+
+  void handle(const SDL_Event& event);
+  void add_key(Key key);
+  // Handles what has arrived, or waits up to timeout_ms for something first.
+  void take_events(int timeout_ms = 0);
+  void stop_if_closed() const;
+
+  WindowHostOptions options_;
+  HeadlessHost headless_;
+  bool open_tried_ = false;
+  std::string open_error_;
+  std::unique_ptr<SdlWindow> window_;
+  WindowBell bell_;
+  RealTimePacer pacer_;
+  WindowMouse mouse_;
+  std::deque<Key> keys_;  // typed ahead of the line input
+  const pc98::MachineState* shown_ = nullptr;  // the machine's state, as the last frame handed it over
+  bool closed_ = false;
+};
+
+}  // namespace frontend

@@ -1,0 +1,60 @@
+// Every entry point reports a failure once: one "velca: <what>: <why>" line on
+// standard error and the exit status of its kind, whatever the command met.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "kit/command.hpp"
+
+namespace {
+
+using testing_support::bin;
+using testing_support::run_command;
+using testing_support::ScratchDirectory;
+
+TEST(FailureReport, EachCommandPrintsOneLineAndTheStatusOfItsKind) {
+  ScratchDirectory scratch("failure-report");
+  std::filesystem::create_directories("D");
+  std::filesystem::create_directories("xdg/velca/machine.state");  // the default machine is a directory
+  ASSERT_EQ(run_command(bin("velca") + " screenshot --state fresh.state p.png").status, 0);
+  const std::string default_state = (scratch.path() / "xdg/velca/machine.state").string();
+  const std::string dir_state = "cannot read the machine state: Is a directory\n";
+  const struct {
+    const char* program;
+    std::string arguments;
+    int status;
+    std::string report;
+  } cases[] = {
+      {"velca", "dump --state D text", 125, "velca: D: " + dir_state},
+      {"velca", "run --state D wipeplay", 125, "velca: D: " + dir_state},
+      {"velca", "screenshot --state D x.png", 125, "velca: D: " + dir_state},
+      {"velca", "picture --state D p.png", 125, "velca: D: " + dir_state},
+      {"velca", "reset --state D", 125, "velca: D: cannot save the machine state: Is a directory\n"},
+      {"wipeplay", "pat 0", 125, "velca: " + default_state + ": " + dir_state},
+      {"wipemake", "pat", 125, "velca: " + default_state + ": " + dir_state},
+      // Files that keep a run from going on are the run's failure, 125.
+      {"velca", "run --state s --mouse-script D wipemake", 125,
+       "velca: D: cannot read the mouse script: Is a directory\n"},
+      {"velca", "run --state s --trace D wipeplay", 125, "velca: D: cannot write the trace: Is a directory\n"},
+      {"velca", "run --state s --record D wipeplay pat", 125, "velca: D: cannot write the recording: Is a directory\n"},
+      // Outside a run the same kind of file is bad input, 1.
+      {"velca", "screenshot --state fresh.state D", 1, "velca: D: cannot be written: Is a directory\n"},
+      {"velca", "picture --state s D", 1, "velca: D: not a PNG or JPEG picture\n"},
+      {"velca", "pattern import D pat", 1, "velca: D: not a PNG or JPEG picture\n"},
+      // The command line's own errors are usage errors, 2.
+      {"velca", "dump --state s", 2, "velca: WHAT is required\n"},
+      {"velca", "run --state s", 2, "velca: PROGRAM is required\n"},
+  };
+  for (const auto& c : cases) {
+    // Standard error alone reaches the pipe.
+    const auto result = run_command("XDG_STATE_HOME=" + scratch.path().string() + "/xdg " + bin(c.program) + " " +
+                                    c.arguments + " 2>&1 >/dev/null");
+    EXPECT_EQ(result.status, c.status) << c.program << " " << c.arguments;
+    EXPECT_EQ(result.out, c.report) << c.program << " " << c.arguments;
+  }
+  // No failure left a state behind where none was.
+  EXPECT_FALSE(std::filesystem::exists("s"));
+}
+
+}  // namespace

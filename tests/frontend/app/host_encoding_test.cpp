@@ -1,0 +1,194 @@
+// The one encoding rule at the host boundary, through the executables: the
+// user's text (UTF-8 here) reaches the programs in Shift JIS, their files are
+// named on the disk as the user typed them, and what they write reaches a
+// pipe as Shift JIS bytes and a terminal as readable text.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kit/clicks.hpp"
+#include "kit/command.hpp"
+#include "kit/files.hpp"
+
+namespace {
+
+using testing_support::ascending_pattern;
+using testing_support::bin;
+using testing_support::click_every_square;
+using testing_support::read_file;
+using testing_support::write_file;
+using testing_support::run_command;
+using testing_support::ScratchDirectory;
+
+std::string velca(const std::string& arguments) { return bin("velca") + " " + arguments; }
+
+const std::string kPicture = "\x8A\x47";  // 絵 in Shift JIS
+// "ファイル'テスト.wpt'が見つからないよ、お兄ちゃん" as the eraser writes it, and as a UTF-8 reader sees it.
+const std::string kNotFoundShiftJis =
+    "\x83\x74\x83\x40\x83\x43\x83\x8B'\x83\x65\x83\x58\x83\x67.wpt'\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE7\x82\xC8"
+    "\x82\xA2\x82\xE6\x81\x41\x82\xA8\x8C\x5A\x82\xBF\x82\xE1\x82\xF1\r\n";
+const std::string kNotFoundReadable = "ファイル'テスト.wpt'が見つからないよ、お兄ちゃん";
+// "お名前を入れてね:", the editor's prompt.
+const std::string kPrompt = "\x82\xA8\x96\xBC\x91\x4F\x82\xF0\x93\xFC\x82\xEA\x82\xC4\x82\xCB:";
+
+// velca with its standard input and output on pipes held by the test.
+class PipedRun {
+ public:
+  explicit PipedRun(const std::vector<std::string>& arguments) {
+    int in[2], out[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(in[0], STDIN_FILENO);
+      ::dup2(out[1], STDOUT_FILENO);
+      for (int descriptor : {in[0], in[1], out[0], out[1]}) ::close(descriptor);
+      std::vector<std::string> words{bin("velca")};
+      words.insert(words.end(), arguments.begin(), arguments.end());
+      std::vector<char*> argv;
+      for (std::string& word : words) argv.push_back(word.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    input_ = in[1];
+    output_ = out[0];
+  }
+  ~PipedRun() {
+    close_input();
+    if (output_ >= 0) ::close(output_);
+    if (pid_ > 0) wait();
+  }
+
+  // Reads what arrives until `wanted` is among it, the output ends, or ten
+  // seconds pass; says whether it came.
+  bool read_until(const std::string& wanted) {
+    for (int waited = 0; output.find(wanted) == std::string::npos;) {
+      pollfd ready{output_, POLLIN, 0};
+      if (::poll(&ready, 1, 100) == 0) {
+        if (++waited == 100) return false;
+        continue;
+      }
+      char buffer[4096];
+      const ssize_t got = ::read(output_, buffer, sizeof buffer);
+      if (got <= 0) return false;
+      output.append(buffer, static_cast<size_t>(got));
+    }
+    return true;
+  }
+
+  void send(const std::string& text) {
+    EXPECT_EQ(::write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close_input();
+  }
+
+  int wait() {
+    int status = 0;
+    if (pid_ > 0 && ::waitpid(pid_, &status, 0) == pid_) pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string output;
+
+ private:
+  void close_input() {
+    if (input_ >= 0) ::close(input_);
+    input_ = -1;
+  }
+
+  pid_t pid_ = -1;
+  int input_ = -1, output_ = -1;
+};
+
+// What velca writes to a terminal: its standard output is a pseudo-terminal.
+std::string terminal_output(const std::vector<std::string>& arguments) {
+  int terminal = -1;
+  const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    std::vector<std::string> words{bin("velca")};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  std::string out;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = ::read(terminal, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+    if (got > 0) out.append(buffer, static_cast<size_t>(got));
+  ::close(terminal);
+  ::waitpid(pid, nullptr, 0);
+  return out;
+}
+
+TEST(HostEncoding, ANameFromTheArgumentsAPipeOrRawBytesReachesOneFileUnderItsOwnName) {
+  ScratchDirectory scratch("encoding-paths");
+  write_file("session.txt", click_every_square());
+  const std::string editor = "run --headless --state s --mouse-script session.txt ";
+  struct Path {
+    const char* what;
+    std::string command;
+  };
+  const Path paths[] = {
+      {"argument", velca(editor + "wipemake 絵 >/dev/null")},
+      {"piped line", "printf '絵\\n' | " + velca(editor + "wipemake >/dev/null")},
+      {"raw argument", velca(editor + "--raw-bytes wipemake \"$(printf '\\212\\107')\" >/dev/null")},
+      {"raw piped line", "printf '\\212\\107\\n' | " + velca(editor + "--raw-bytes wipemake >/dev/null")},
+  };
+  for (const Path& path : paths) {
+    SCOPED_TRACE(path.what);
+    std::filesystem::remove("絵.wpt");
+    ASSERT_EQ(run_command(path.command).status, 0);
+    EXPECT_EQ(read_file("絵.wpt"), ascending_pattern());
+    EXPECT_FALSE(std::filesystem::exists(kPicture + ".wpt"));
+    const auto played = run_command(velca("run --state s wipeplay 絵 0"));
+    EXPECT_EQ(played.status, 0);
+    EXPECT_EQ(played.out, "");  // found, and erased in silence
+  }
+}
+
+TEST(HostEncoding, TheNotFoundMessageIsShiftJisOnAPipeAndReadableOnATerminal) {
+  ScratchDirectory scratch("encoding-message");
+  EXPECT_EQ(run_command(velca("run --state s wipeplay テスト.txt")).out, kNotFoundShiftJis);
+  EXPECT_NE(terminal_output({"run", "--state", "s", "wipeplay", "テスト.txt"}).find(kNotFoundReadable),
+            std::string::npos);
+}
+
+TEST(HostEncoding, TextWithoutAShiftJisFormStopsTheRunWithAMessage) {
+  ScratchDirectory scratch("encoding-refused");
+  write_file("session.txt", click_every_square());
+  // An argument: refused before the machine is touched.
+  const auto argument = run_command(velca("run --state s wipeplay 'x😀' 2>&1"));
+  EXPECT_EQ(argument.status, 125);
+  EXPECT_NE(argument.out.find("velca: argument 'x😀': '😀' has no Shift JIS form"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists("s"));
+  // Shift JIS piped in without --raw-bytes is not UTF-8 text: the run stops there, nothing saved.
+  const auto piped = run_command("printf '\\212\\107\\n' | " +
+                                 velca("run --state s --mouse-script session.txt wipemake 2>&1 >/dev/null"));
+  EXPECT_EQ(piped.status, 125);
+  EXPECT_NE(piped.out.find("velca: standard input line 1: byte 8A at 1 is not UTF-8 text"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(".wpt"));
+}
+
+TEST(HostEncoding, ThePromptIsOnThePipeWhileTheEditorWaitsForTheName) {
+  ScratchDirectory scratch("encoding-prompt");
+  write_file("session.txt", click_every_square());
+  PipedRun run({"run", "--headless", "--state", "s", "--mouse-script", "session.txt", "wipemake"});
+  // The input is held back until the prompt has arrived.
+  EXPECT_TRUE(run.read_until(kPrompt));
+  run.send("絵\n");
+  EXPECT_EQ(run.wait(), 0);
+  EXPECT_EQ(read_file("絵.wpt"), ascending_pattern());
+}
+
+}  // namespace

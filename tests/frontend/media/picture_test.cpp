@@ -1,0 +1,205 @@
+// velca picture and velca screenshot: pictures in, the monitor's picture out.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <set>
+
+#include "media/picture_reduce.hpp"
+#include "media/png_file.hpp"
+#include "media/screenshot.hpp"
+#include "picture_files.hpp"
+#include "kit/command.hpp"
+
+namespace {
+
+using testing_support::bin;
+using testing_support::run_command;
+using testing_support::ScratchDirectory;
+
+std::string velca(const std::string& arguments) { return bin("velca") + " " + arguments; }
+
+// 640 x 400 in the 16 colours 17 * (i, 15 - i, i / 2), black among them, in
+// one-pixel-wide stripes so that any shift or blur shows.
+frontend::RgbImage sixteen_colour_picture() {
+  frontend::RgbImage image{640, 400, std::vector<uint8_t>(640 * 400 * 3)};
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const int i = (x + y / 3) % 16;
+      uint8_t* pixel = &image.rgb[(y * 640 + x) * 3];
+      pixel[0] = uint8_t(17 * i), pixel[1] = uint8_t(i == 0 ? 0 : 17 * (15 - i)), pixel[2] = uint8_t(17 * (i / 2));
+    }
+  return image;
+}
+
+std::set<uint32_t> colours_of(const frontend::RgbImage& image) {
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i < image.rgb.size(); i += 3)
+    colours.insert(uint32_t(image.rgb[i]) << 16 | image.rgb[i + 1] << 8 | image.rgb[i + 2]);
+  return colours;
+}
+
+TEST(Picture, ExactSixteenColourPictureComesBackPixelForPixel) {
+  ScratchDirectory scratch("picture-exact");
+  const frontend::RgbImage original = sixteen_colour_picture();
+  frontend::write_png("in.png", original.rgb.data(), 640, 400);
+  ASSERT_EQ(run_command(velca("picture --state s --page 1 in.png")).status, 0);
+  ASSERT_EQ(run_command(velca("screenshot --state s out.png")).status, 0);
+  const frontend::RgbImage shown = frontend::decode_picture("out.png");
+  EXPECT_EQ(shown.rgb, original.rgb);
+  const std::string registers = run_command(velca("dump --state s registers")).out;
+  EXPECT_NE(registers.find("graphics.display_page=1\n"), std::string::npos) << registers;
+  EXPECT_NE(registers.find("graphics.display_on=on\n"), std::string::npos) << registers;
+  EXPECT_EQ(run_command(velca("dump --state s palette")).out.substr(0, 8), "0 0 0 0\n");
+
+  ASSERT_EQ(run_command(velca("screenshot --state s --scale 2 big.png")).status, 0);
+  const frontend::RgbImage big = frontend::decode_picture("big.png");
+  ASSERT_EQ(big.width, 1280);
+  EXPECT_TRUE(std::equal(&big.rgb[(2 * 1280 * 5 + 2 * 7 + 1) * 3], &big.rgb[(2 * 1280 * 5 + 2 * 7 + 1) * 3] + 3,
+                         &original.rgb[(640 * 5 + 7) * 3]));
+}
+
+TEST(Picture, PhotoReducesToSixteenColoursWithBlackFirst) {
+  const frontend::RgbImage photo = photo_like(640, 400);
+  for (const bool dither : {true, false}) {
+    const frontend::IndexedPicture reduced = frontend::reduce_picture(photo, frontend::PictureMode::colour16, dither);
+    ASSERT_EQ(reduced.palette.size(), 16u);
+    EXPECT_EQ(reduced.palette[0], (pc98::Rgb{0, 0, 0}));
+    for (const pc98::Rgb& level : reduced.palette) EXPECT_LE(std::max({level.red, level.green, level.blue}), 15);
+    EXPECT_LT(*std::max_element(reduced.colours.begin(), reduced.colours.end()), 16);
+    EXPECT_GT(std::set<uint8_t>(reduced.colours.begin(), reduced.colours.end()).size(), 8u);
+  }
+  const frontend::IndexedPicture rich = frontend::reduce_picture(photo, frontend::PictureMode::colour256, true);
+  EXPECT_EQ(rich.palette[0], (pc98::Rgb{0, 0, 0}));
+  EXPECT_GT(std::set<uint8_t>(rich.colours.begin(), rich.colours.end()).size(), 100u);
+}
+
+TEST(Picture, AnExactPictureWithoutBlackKeepsBlackAtColourZero) {
+  // Stripes of a few colours, none black: taken exactly, behind black.
+  const uint8_t few[][3] = {{255, 255, 255}, {17, 34, 51}, {255, 0, 0}};
+  frontend::RgbImage striped{640, 400, std::vector<uint8_t>(640 * 400 * 3)};
+  for (int pixel = 0; pixel < 640 * 400; ++pixel) std::copy_n(few[pixel % 640 % 3], 3, &striped.rgb[pixel * 3]);
+  for (const auto mode : {frontend::PictureMode::colour16, frontend::PictureMode::colour256}) {
+    const frontend::IndexedPicture reduced = frontend::reduce_picture(striped, mode, true);
+    EXPECT_EQ(reduced.palette[0], (pc98::Rgb{0, 0, 0}));
+    const int scale = mode == frontend::PictureMode::colour16 ? 17 : 1;
+    for (int pixel = 0; pixel < 640 * 400; ++pixel) {
+      const uint8_t colour = reduced.colours[pixel];
+      ASSERT_NE(colour, 0) << pixel;
+      const pc98::Rgb& level = reduced.palette[colour];
+      ASSERT_EQ(level.red * scale, few[pixel % 640 % 3][0]) << pixel;
+      ASSERT_EQ(level.blue * scale, few[pixel % 640 % 3][2]) << pixel;
+    }
+  }
+  // Sixteen colours and none of them black leave no room: the reducer makes
+  // fifteen plus black.
+  frontend::RgbImage full = sixteen_colour_picture();
+  for (size_t i = 0; i < full.rgb.size(); i += 3)
+    if (full.rgb[i] == 0 && full.rgb[i + 1] == 0 && full.rgb[i + 2] == 0) full.rgb[i + 2] = 255;
+  ASSERT_EQ(colours_of(full).size(), 16u);
+  const frontend::IndexedPicture reduced = frontend::reduce_picture(full, frontend::PictureMode::colour16, true);
+  EXPECT_EQ(reduced.palette[0], (pc98::Rgb{0, 0, 0}));
+}
+
+TEST(Picture, TheReductionIsTheSameOnOneThreadAndOnMany) {
+  ScratchDirectory scratch("picture-threads");
+  write_jpeg("photo.jpg", photo_like(800, 500));
+  std::string first;
+  for (const char* threads : {"1", "2", "4", "15"}) {
+    const std::string state = std::string("s") + threads;
+    ASSERT_EQ(run_command("OMP_NUM_THREADS=" + std::string(threads) + " " + velca("picture --state " + state + " photo.jpg")).status, 0);
+    const std::string planes = run_command(velca("dump --state " + state + " planes")).out;
+    ASSERT_EQ(planes.size(), 128000u);
+    if (first.empty()) first = planes;
+    EXPECT_TRUE(planes == first) << threads << " threads give another picture";
+  }
+}
+
+TEST(Picture, JpegThroughTheCommandInBothModes) {
+  ScratchDirectory scratch("picture-jpeg");
+  write_jpeg("photo.jpg", photo_like(800, 500));
+  ASSERT_EQ(run_command(velca("picture --state s photo.jpg")).status, 0);
+  ASSERT_EQ(run_command(velca("screenshot --state s out.png")).status, 0);
+  const size_t sixteen = colours_of(frontend::decode_picture("out.png")).size();
+  EXPECT_LE(sixteen, 16u);
+  EXPECT_GT(sixteen, 8u);
+
+  ASSERT_EQ(run_command(velca("picture --state s --mode 256 --no-dither photo.jpg")).status, 0);
+  EXPECT_NE(run_command(velca("dump --state s registers")).out.find("graphics.colour256=on\n"), std::string::npos);
+  ASSERT_EQ(run_command(velca("screenshot --state s out.png")).status, 0);
+  EXPECT_GT(colours_of(frontend::decode_picture("out.png")).size(), 100u);
+}
+
+// A PNG whose header claims 100000 x 100000 pixels.
+std::string huge_png_header() {
+  std::string ihdr = "IHDR";
+  for (uint32_t side : {100000u, 100000u})
+    for (int shift = 24; shift >= 0; shift -= 8) ihdr.push_back(char(side >> shift));
+  ihdr += std::string("\x08\x02\x00\x00\x00", 5);
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(ihdr.data()), uInt(ihdr.size()));
+  std::string png = "\x89PNG\r\n\x1a\n" + std::string("\0\0\0\x0d", 4) + ihdr;
+  for (int shift = 24; shift >= 0; shift -= 8) png.push_back(char(crc >> shift));
+  return png;
+}
+
+TEST(Picture, BadFilesAreRefusedAndTheStateIsUntouched) {
+  ScratchDirectory scratch("picture-bad");
+  ASSERT_EQ(run_command(velca("reset --state s")).status, 0);
+  const std::string before = read_file("s");
+  frontend::write_png("good.png", sixteen_colour_picture().rgb.data(), 640, 400);
+  write_jpeg("good.jpg", photo_like(320, 200));
+  const std::string png = read_file("good.png"), jpeg = read_file("good.jpg");
+  write_file("text.png", "just some words\n");
+  write_file("cut.png", png.substr(0, png.size() / 2));
+  write_file("cut.jpg", jpeg.substr(0, jpeg.size() / 2));
+  write_file("huge.png", huge_png_header());
+  for (const char* name : {"missing.png", "text.png", "cut.png", "cut.jpg", "huge.png"}) {
+    const auto result = run_command(velca(std::string("picture --state s ") + name + " 2>&1"));
+    EXPECT_EQ(result.status, 1) << name;
+    EXPECT_NE(result.out.find(std::string("velca: ") + name + ": "), std::string::npos) << result.out;
+    EXPECT_EQ(read_file("s"), before) << name;
+  }
+}
+
+TEST(Picture, FitFillAndStretchPlaceTheImage) {
+  // 2 x 1: red on the left, blue on the right; the screen is 1.6 : 1.
+  const frontend::RgbImage wide{2, 1, {255, 0, 0, 0, 0, 255}};
+  struct Case {
+    frontend::FitMode mode;
+    int x, y;
+    pc98::Rgb expected;
+  };
+  const Case cases[] = {
+      {frontend::FitMode::fit, 10, 10, {0, 0, 0}},       // 640 x 320 with black bands of 40 lines
+      {frontend::FitMode::fit, 10, 45, {255, 0, 0}},
+      {frontend::FitMode::fit, 630, 354, {0, 0, 255}},
+      {frontend::FitMode::fit, 630, 365, {0, 0, 0}},
+      {frontend::FitMode::fill, 0, 0, {255, 0, 0}},      // 800 x 400, 80 columns cut off each side
+      {frontend::FitMode::fill, 639, 399, {0, 0, 255}},
+      {frontend::FitMode::stretch, 0, 0, {255, 0, 0}},
+      {frontend::FitMode::stretch, 319, 399, {255, 0, 0}},
+      {frontend::FitMode::stretch, 320, 0, {0, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    const frontend::RgbImage fitted = frontend::fit_picture(wide, 640, 400, c.mode);
+    const uint8_t* pixel = &fitted.rgb[(c.y * 640 + c.x) * 3];
+    EXPECT_EQ((pc98::Rgb{pixel[0], pixel[1], pixel[2]}), c.expected) << int(c.mode) << " " << c.x << "," << c.y;
+  }
+}
+
+TEST(Picture, TransparencyLiesOverBlack) {
+  ScratchDirectory scratch("picture-alpha");
+  // Written through libpng's simplified writer as RGBA: half-transparent white.
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = 4, image.height = 4;
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> rgba(4 * 4 * 4, 255);
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 136;
+  ASSERT_TRUE(png_image_write_to_file(&image, "alpha.png", 0, rgba.data(), 0, nullptr));
+  const frontend::RgbImage decoded = frontend::decode_picture("alpha.png");
+  EXPECT_EQ(decoded.rgb[0], 136);
+  EXPECT_EQ(decoded.rgb[5], 136);
+}
+
+}  // namespace

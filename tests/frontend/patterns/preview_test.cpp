@@ -1,0 +1,73 @@
+// velca pattern preview against the same run done by hand.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "media/png_file.hpp"
+#include "media/screenshot.hpp"
+#include "frontend/media/gif_reading.hpp"
+#include "frontend/media/picture_files.hpp"
+#include "kit/command.hpp"
+
+namespace {
+
+using testing_support::bin;
+using testing_support::run_command;
+using testing_support::ScratchDirectory;
+
+std::string velca(const std::string& arguments) { return bin("velca") + " " + arguments; }
+
+TEST(PatternPreview, IsTheRecordingOfWipeplayOnAFreshMachineWithThePicture) {
+  ScratchDirectory scratch("preview");
+  const std::string home = "XDG_STATE_HOME=" + (scratch.path() / "state-home").string() + " ";
+  const frontend::RgbImage photo = photo_like(320, 240);
+  frontend::write_png("photo.png", photo.rgb.data(), photo.width, photo.height);
+  ASSERT_EQ(run_command(velca("pattern new circle c")).status, 0);
+  for (const auto& [mode, wait] : {std::pair("16", "1"), std::pair("256", "0")}) {
+    const std::string by_hand = std::string("hand-") + mode + ".gif", preview = std::string("preview-") + mode + ".gif";
+    ASSERT_EQ(run_command(velca(std::string("picture --state s") + mode + " --mode " + mode + " photo.png")).status, 0);
+    ASSERT_EQ(run_command(velca(std::string("run --headless --state s") + mode + " --record " + by_hand +
+                                " wipeplay c " + wait))
+                  .status,
+              0);
+    const auto result = run_command(home + velca(std::string("pattern preview c --picture photo.png --mode ") + mode +
+                                                 " --wait " + wait + " --out " + preview));
+    ASSERT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    const std::string expected = read_file(by_hand);
+    ASSERT_GT(expected.size(), 1000u);
+    EXPECT_TRUE(read_file(preview) == expected) << "mode " << mode;
+  }
+  EXPECT_FALSE(std::filesystem::exists(scratch.path() / "state-home"));  // the user's machine is not touched
+}
+
+TEST(PatternPreview, DissolvesTheDemoPictureUnlessGivenOne) {
+  ScratchDirectory scratch("preview-demo");
+  ASSERT_EQ(run_command(velca("pattern new rows r")).status, 0);
+  ASSERT_EQ(run_command(velca("pattern preview r --wait 1 --out r.gif")).status, 0);
+  const GifPlayback gif = read_gif("r.gif");
+  const auto& first = gif.pictures.front();
+  EXPECT_GT(
+      std::count_if(first.begin(), first.end(), [](const pc98::Rgb& p) { return p.red + p.green + p.blue > 200; }),
+      100000);  // the colourful demo picture
+  EXPECT_EQ(gif.pictures.back(), std::vector<pc98::Rgb>(640 * 400));
+  // Row by row: at some point the top half of every tile is gone and the bottom half is not.
+  bool halfway = false;
+  for (const auto& picture : gif.pictures) {
+    bool top_gone = true, bottom_left = false;
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const pc98::Rgb& p = picture[size_t(y) * 640 + x];
+        const bool black = p.red == 0 && p.green == 0 && p.blue == 0;
+        if (y % 16 < 8)
+          top_gone = top_gone && black;
+        else
+          bottom_left = bottom_left || !black;
+      }
+    halfway = halfway || (top_gone && bottom_left);
+  }
+  EXPECT_TRUE(halfway);
+}
+
+}  // namespace

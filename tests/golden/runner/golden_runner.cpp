@@ -1,0 +1,124 @@
+// velca_golden VELCA CASE SCRATCH: runs one golden case (see golden_case.hpp)
+// in SCRATCH and compares what it produced with what the case expects,
+// printing each difference readably; exits 1 when anything differs. With
+// VELCA_REBASELINE=1 in the environment it writes what the run produced into
+// the case's expected/ folder instead, printing what that changes.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "golden_case.hpp"
+#include "kit/files.hpp"
+#include "screen_difference.hpp"
+#include "text_difference.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using golden::text_difference;
+using testing_support::read_file;
+using testing_support::write_file;
+
+// Trace heads are this long unless the expected one says otherwise.
+constexpr long kTraceHeadLines = 40;
+
+std::string head(const std::string& text, long lines) {
+  size_t at = 0;
+  for (long i = 0; i < lines && at < text.size(); ++i) {
+    const size_t end = text.find('\n', at);
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  return text.substr(0, at);
+}
+
+long line_count(const std::string& text) {
+  long lines = 0;
+  for (const char byte : text) lines += byte == '\n';
+  return lines;
+}
+
+std::map<std::string, std::string> expected_files(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  if (!fs::is_directory(folder)) return files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = read_file(entry.path());
+  return files;
+}
+
+// Every difference between the expected/ folder and the outcome; empty when none.
+std::string differences(const fs::path& expected, const golden::Outcome& outcome, const fs::path& scratch) {
+  std::string report;
+  report += text_difference("status", read_file(expected / "status"), std::to_string(outcome.status) + "\n");
+  report += text_difference("stdout", read_file(expected / "stdout"), outcome.standard_output);
+  if (fs::exists(expected / "stderr"))
+    report += text_difference("stderr", read_file(expected / "stderr"), outcome.standard_error);
+  if (fs::exists(expected / "trace-head")) {
+    const std::string want = read_file(expected / "trace-head");
+    report += text_difference("trace-head", want, head(outcome.trace, want.empty() ? kTraceHeadLines : line_count(want)));
+  }
+  for (const auto& [what, dump] : outcome.dumps)
+    report += text_difference("dump-" + what, read_file(expected / ("dump-" + what)), dump);
+  const std::map<std::string, std::string> want = expected_files(expected / "files");
+  for (const auto& [path, bytes] : want) {
+    const auto got = outcome.written.find(path);
+    if (got == outcome.written.end()) report += "files/" + path + ": expected to be written, but was not\n";
+    else report += text_difference("files/" + path, bytes, got->second);
+  }
+  for (const auto& [path, bytes] : outcome.written)
+    if (!want.count(path)) report += "files/" + path + ": written (" + std::to_string(bytes.size()) + " bytes), but not expected\n";
+  for (const std::string& path : outcome.removed) report += "files/" + path + ": removed\n";
+  if (!outcome.screenshot.empty())
+    report += golden::screen_difference(expected / "screen.png", outcome.screenshot, scratch / "screen-diff.png");
+  return report;
+}
+
+void rebaseline(const fs::path& expected, const golden::Outcome& outcome) {
+  write_file(expected / "status", std::to_string(outcome.status) + "\n");
+  write_file(expected / "stdout", outcome.standard_output);
+  if (fs::exists(expected / "stderr")) write_file(expected / "stderr", outcome.standard_error);
+  if (fs::exists(expected / "trace-head")) {
+    const std::string want = read_file(expected / "trace-head");
+    write_file(expected / "trace-head", head(outcome.trace, want.empty() ? kTraceHeadLines : line_count(want)));
+  }
+  for (const auto& [what, dump] : outcome.dumps) write_file(expected / ("dump-" + what), dump);
+  fs::remove_all(expected / "files");
+  for (const auto& [path, bytes] : outcome.written) {
+    fs::create_directories((expected / "files" / path).parent_path());
+    write_file(expected / "files" / path, bytes);
+  }
+  if (!outcome.screenshot.empty()) fs::copy_file(outcome.screenshot, expected / "screen.png", fs::copy_options::overwrite_existing);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: velca_golden VELCA CASE SCRATCH\n");
+    return 2;
+  }
+  // Headless whatever desktop the tests run on.
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  const fs::path velca = argv[1], folder = argv[2], scratch = argv[3];
+  try {
+    const golden::GoldenCase golden_case = golden::read_golden_case(folder);
+    const golden::Outcome outcome = golden::run_golden_case(golden_case, velca, scratch);
+    const std::string report = differences(folder / "expected", outcome, scratch);
+    const char* switch_value = std::getenv("VELCA_REBASELINE");
+    if (switch_value && std::string(switch_value) == "1") {
+      rebaseline(folder / "expected", outcome);
+      std::printf("%s: %s", folder.filename().c_str(), report.empty() ? "unchanged\n" : ("re-baselined\n" + report).c_str());
+      return 0;
+    }
+    if (report.empty()) return 0;
+    std::printf("%s: the run differs from expected/ (VELCA_REBASELINE=1 to accept it)\n%s", folder.filename().c_str(),
+                report.c_str());
+    return 1;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "velca_golden: %s: %s\n", folder.c_str(), error.what());
+    return 1;
+  }
+}
