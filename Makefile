@@ -8,11 +8,11 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
 DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev \
-  libcli11-dev libsdl2-dev libfreetype-dev xfonts-shinonome libpng-dev libjpeg-dev libgif-dev libimagequant-dev
+  libcli11-dev libsdl2-dev libfreetype-dev xfonts-shinonome libpng-dev libjpeg-dev libgif-dev libimagequant-dev help2man
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build demo test test-sanitize rebaseline bench install fuzz clean
+.PHONY: deps configure build demo test test-sanitize rebaseline bench install uninstall fuzz clean
 
 deps:
 	@missing=$$(for p in $(DEBIAN_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -69,8 +69,21 @@ bench: build
 	if [ -n "$$missing" ]; then $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; fi
 	python3 bench/report.py
 
+# Both take PREFIX whenever it is given, whatever build/ was configured with.
 install: build
-	cmake --install $(BUILD)
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Removes exactly what `make install` puts under PREFIX: the install is
+# staged into a scratch folder and each file found there goes.
+uninstall: build
+	@stage=$$(mktemp -d) && trap 'rm -rf "$$stage"' EXIT && \
+	DESTDIR=$$stage cmake --install $(BUILD) --prefix $(PREFIX) >/dev/null && \
+	cd "$$stage$(PREFIX)" && \
+	find . ! -type d | while read -r file; do \
+	  [ -e "$(PREFIX)/$$file" ] || [ -L "$(PREFIX)/$$file" ] || continue; \
+	  rm -f "$(PREFIX)/$$file" && echo "-- Removed: $(PREFIX)/$${file#./}"; \
+	done; \
+	find ./share/velca -depth -type d | while read -r folder; do rmdir "$(PREFIX)/$$folder" 2>/dev/null || true; done
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)

@@ -1,6 +1,7 @@
 // velca demo: the demo picture brought in from black, a caption laid over it
-// from page 1, then dissolved by wipeplay along a bundled pattern, all on a
-// machine of its own in a temporary folder, recorded as velca-demo.gif.
+// from page 1, then dissolved by wipeplay along a pattern (a bundled one by
+// default), all on a machine of its own in a temporary folder, recorded as
+// velca-demo.gif unless told otherwise.
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,11 +11,10 @@
 #include <string>
 
 #include "cli/commands.hpp"
-#include "files/data_directory.hpp"
 #include "files/failure.hpp"
 #include "media/demo_picture.hpp"
 #include "demo/demo.hpp"
-#include "patterns/pattern_generators.hpp"
+#include "patterns/pattern_store.hpp"
 #include "media/picture_reduce.hpp"
 #include "run/run.hpp"
 #include "state/state_file.hpp"
@@ -50,13 +50,20 @@ std::unique_ptr<pc98::MachineState> demo_machine(std::array<uint8_t, 48>& demo_p
   return state;
 }
 
-int run_demo(const std::string& kind) {
-  const std::filesystem::path pattern = data_directory() / "patterns" / (kind + ".wpt");
-  if (!std::filesystem::is_regular_file(pattern))
-    throw Failure(FailureKind::machine, pattern.string(), "the bundled pattern is missing");
-  const std::filesystem::path gif = std::filesystem::absolute(kDemoFile);
+struct DemoSettings {
+  std::string pattern = "spiral";
+  std::filesystem::path out = kDemoFile;
+  Playback playback;
+  bool aspect_4_3 = false;
+};
+
+int run_demo(const DemoSettings& settings) {
+  check_output_name(settings.out, ".gif", "GIF");
+  const ErasePattern pattern = load_whole_pattern(settings.pattern);  // whole, before anything is written
+  const std::filesystem::path gif = settings.out == "-" ? settings.out : std::filesystem::absolute(settings.out);
   TemporaryFolder folder("demo");
-  std::filesystem::copy_file(pattern, folder.path() / (kind + ".wpt"));
+  // The demo hands the pattern's short name to wipeplay, which finds it in the current folder.
+  write_whole_file(folder.path() / "pattern.wpt", std::span<const uint8_t>(pattern.cell, PATTERN_CELLS));
   std::array<uint8_t, 48> palette{};
   save_state(folder.path() / "machine.state", *demo_machine(palette));
   write_whole_file(folder.path() / DEMO_PALETTE_FILE, palette);
@@ -64,30 +71,39 @@ int run_demo(const std::string& kind) {
   RunOptions options;
   options.state_path = folder.path() / "machine.state";
   options.record_path = gif;
+  options.record_plays = settings.playback.plays;
+  options.record_hold_cs = settings.playback.hold_cs();
   options.program = "demo";
   options.entry = demo_main;
   options.window = true;  // live, in real time, when there is a display; the recording keeps emulated time
-  options.arguments = {kind};
+  options.arguments = {"pattern"};
+  options.look.aspect_4_3 = settings.aspect_4_3;
   int status;
   {
     WorkingFolder inside(folder.path());
     status = run_program(options);
   }
-  if (status == 0) std::printf("%s\n", gif.c_str());
+  if (status == 0 && gif != "-") std::printf("%s\n", gif.c_str());
   return status;
 }
 
 }  // namespace
 
 void add_demo_command(CLI::App& app, int& status) {
-  auto kind = std::make_shared<std::string>("spiral");
+  auto settings = std::make_shared<DemoSettings>();
   CLI::App* demo = app.add_subcommand("demo", "Show what the system does: a picture faded in, captioned and dissolved");
-  std::vector<std::string> kinds;
-  for (std::string_view name : pattern_kinds()) kinds.emplace_back(name);
-  demo->add_option("--pattern", *kind, "Bundled pattern to dissolve with")->check(CLI::IsMember(kinds));
-  demo->footer("It plays in a window when there is a display, and writes " + std::string(kDemoFile) +
-               " into the current folder either way and prints its path.");
-  demo->callback([kind, &status] { status = run_demo(*kind); });
+  demo->add_option("--pattern", settings->pattern,
+                   "Pattern to dissolve with: a bundled kind (default spiral) or NAME.wpt")
+      ->option_text("NAME");
+  demo->add_option("--out", settings->out,
+                   std::string("The recording, FILE.gif (default ") + kDemoFile + " here; - for standard output)")
+      ->option_text("FILE");
+  add_playback_options(*demo, settings->playback);
+  add_aspect_option(*demo, settings->aspect_4_3,
+                    "square: the window and the GIF 640 x 400, pixel for pixel (default); 4:3: 640 x 480, as the "
+                    "PC-98 monitor shows it");
+  demo->footer("It plays in a window when there is a display, writes the recording either way and prints its path.");
+  demo->callback([settings, &status] { status = run_demo(*settings); });
 }
 
 }  // namespace frontend

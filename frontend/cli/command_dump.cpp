@@ -1,6 +1,4 @@
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "cli/commands.hpp"
@@ -16,6 +14,7 @@ void add_dump_command(CLI::App& app, int& status) {
     std::optional<std::filesystem::path> state;
     std::string what;
     int page = 0;
+    bool force = false;
   };
   auto settings = std::make_shared<Settings>();
   CLI::App* dump = app.add_subcommand("dump", "Print part of the machine state");
@@ -25,19 +24,25 @@ void add_dump_command(CLI::App& app, int& status) {
                    "packed (raw 256,000 bytes), textvram (raw 4,000 bytes)")
       ->required()
       ->check(CLI::IsMember({"text", "palette", "registers", "planes", "packed", "textvram"}));
-  dump->add_option("--page", settings->page, "Graphics page for planes")->transform(decimal())->check(CLI::Range(0, 1));
-  dump->callback([settings, &status] {
-    std::unique_ptr<pc98::MachineState> state = load_or_boot_state(state_path_or_default(settings->state));
+  CLI::Option* page = dump->add_option("--page", settings->page, "Graphics page of planes: 0 (default) or 1")
+                          ->option_text("N")
+                          ->transform(decimal())
+                          ->check(CLI::Range(0, 1));
+  dump->add_flag("--force", settings->force, "Print planes, packed and textvram even on a terminal");
+  dump->callback([settings, page, &status] {
     const std::string& what = settings->what;
+    const bool binary = what == "planes" || what == "packed" || what == "textvram";
+    if (page->count() && what != "planes") throw Failure(FailureKind::usage, "--page is for planes only");
+    if (settings->force && !binary) throw Failure(FailureKind::usage, "--force is for the binary dumps only");
+    if (binary) refuse_terminal_for_binary("dump " + what, settings->force);
+    std::unique_ptr<pc98::MachineState> state = load_or_boot_state(state_path_or_default(settings->state));
     const std::string out = what == "text"        ? text_screen_utf8(state->text)
                             : what == "palette"   ? dump_palette(*state)
                             : what == "registers" ? dump_registers(*state)
                             : what == "planes"    ? dump_planes(*state, settings->page)
                             : what == "packed"    ? dump_packed(*state)
                                                   : dump_text_vram(*state);
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-      throw Failure(FailureKind::bad_input, "standard output", std::strerror(errno));
+    std::fwrite(out.data(), 1, out.size(), stdout);  // a failed write is reported as the command ends
     status = 0;
   });
 }

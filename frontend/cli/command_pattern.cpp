@@ -7,6 +7,7 @@
 #include "cli/commands.hpp"
 #include "files/failure.hpp"
 #include "patterns/pattern_generators.hpp"
+#include "patterns/pattern_list.hpp"
 #include "patterns/pattern_show.hpp"
 #include "patterns/pattern_store.hpp"
 #include "patterns/rule_image.hpp"
@@ -20,6 +21,8 @@ constexpr const char* kPolarityHelp =
     "ImageDissolve dissolves white pixels first (with its reverse=True, black first). "
     "Default: black first, grey level = step";
 
+constexpr const char* kPatternNameHelp =
+    "Pattern name (NAME.wpt, cut at its first \".\"), or a bundled kind such as spiral";
 // Saves the pattern and, when the name rule made the file other than the name
 // given with ".wpt" appended, says which file it wrote.
 void save_and_tell(const std::string& name, const ErasePattern& pattern) {
@@ -60,11 +63,12 @@ void add_new(CLI::App& pattern, int& status) {
   command->add_option("NAME", settings->name, "Pattern file: its name cut at the first \".\", \".wpt\" appended")->required();
   CLI::Option* seed = command->add_option(
       "--seed", settings->seed, "Seed of the random order (default " + std::to_string(kDefaultRandomSeed) + ")")
+      ->option_text("N")
       ->transform(decimal());
   command->add_flag("--reverse", settings->reverse, "Play it backwards: the last step first");
   command->callback([settings, seed, &status] {
     if (seed->count() && settings->kind != "random")
-      throw Failure(FailureKind::bad_input, "--seed is only for the random kind");
+      throw Failure(FailureKind::usage, "--seed is only for the random kind");
     ErasePattern made = *generate_pattern(settings->kind, settings->seed);
     if (settings->reverse)
       for (unsigned char& step : made.cell) step = static_cast<unsigned char>(255 - step);
@@ -80,9 +84,11 @@ void add_show(CLI::App& pattern, int& status) {
   };
   auto settings = std::make_shared<Settings>();
   CLI::App* command = pattern.add_subcommand("show", "Print a pattern's table of steps, or draw it as a picture");
-  command->add_option("NAME", settings->name, "Pattern name")->required();
-  command->add_option("--png", settings->png, "Draw the tile magnified into this PNG file instead");
+  command->add_option("NAME", settings->name, kPatternNameHelp)->required();
+  command->add_option("--png", settings->png, "Draw the tile magnified into FILE.png instead (- for standard output)")
+      ->option_text("FILE");
   command->callback([settings, &status] {
+    if (settings->png) check_output_name(*settings->png, ".png", "PNG");
     const ErasePattern shown = load_whole_pattern(settings->name);
     if (settings->png)
       write_pattern_picture(shown, *settings->png);
@@ -99,10 +105,13 @@ void add_export(CLI::App& pattern, int& status) {
   };
   auto settings = std::make_shared<Settings>();
   CLI::App* command = pattern.add_subcommand("export", "Write a pattern as a greyscale rule image (luma map)");
-  command->add_option("NAME", settings->name, "Pattern name")->required();
+  command->add_option("NAME", settings->name, kPatternNameHelp)->required();
   command->add_option("OUT", settings->out, "OUT.pgm (16 bits: step x 257) or OUT.png (8 bits: the step)")->required();
-  command->add_option("--size", settings->size, "Image size WIDTHxHEIGHT, the tile repeated")->capture_default_str();
-  command->add_option("--for", settings->tool, kPolarityHelp)->check(CLI::IsMember({"mlt", "renpy"}));
+  command->add_option("--size", settings->size, "Image size, the tile repeated (default 640x400)")
+      ->option_text("WxH");
+  command->add_option("--for", settings->tool, kPolarityHelp)
+      ->option_text("mlt|renpy")
+      ->check(CLI::IsMember({"mlt", "renpy"}));
   command->callback([settings, &status] {
     const auto [width, height] = parse_size(settings->size);
     const RulePolarity polarity = polarity_of(settings->tool);
@@ -122,9 +131,18 @@ void add_import(CLI::App& pattern, int& status) {
       ->required();
   command->add_option("NAME", settings->name, "Pattern name to write")->required();
   command->add_option("--for", settings->tool, "The tool the image was made for. " + std::string(kPolarityHelp))
+      ->option_text("mlt|renpy")
       ->check(CLI::IsMember({"mlt", "renpy"}));
   command->callback([settings, &status] {
     save_and_tell(settings->name, read_rule_image(settings->image, polarity_of(settings->tool)));
+    status = 0;
+  });
+}
+
+void add_list(CLI::App& pattern, int& status) {
+  CLI::App* command = pattern.add_subcommand("list", "List the bundled patterns, with where they are, and those here");
+  command->callback([&status] {
+    std::fputs(pattern_listing(bundled_patterns(), ".").c_str(), stdout);
     status = 0;
   });
 }
@@ -134,6 +152,7 @@ void add_import(CLI::App& pattern, int& status) {
 void add_pattern_command(CLI::App& app, int& status) {
   CLI::App* pattern = app.add_subcommand("pattern", "Make, look at, preview and exchange patterns without the editor");
   pattern->require_subcommand(1);
+  add_list(*pattern, status);
   add_new(*pattern, status);
   add_show(*pattern, status);
   add_export(*pattern, status);

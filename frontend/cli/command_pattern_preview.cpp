@@ -1,19 +1,19 @@
 // velca pattern preview: a pattern played by wipeplay over a picture on a
-// machine of its own, recorded as a GIF.
+// machine of its own, recorded as a GIF made to be watched.
 #include <memory>
 #include <string>
 
 #include "cli/commands.hpp"
-#include "media/demo_picture.hpp"
-#include "patterns/pattern_store.hpp"
-#include "pc98/boot.hpp"
-#include "media/picture_reduce.hpp"
-#include "run/run.hpp"
-#include "state/state_file.hpp"
 #include "files/failure.hpp"
 #include "files/output_file.hpp"
 #include "files/temporary_folder.hpp"
 #include "files/working_folder.hpp"
+#include "media/demo_picture.hpp"
+#include "media/picture_reduce.hpp"
+#include "patterns/pattern_store.hpp"
+#include "pc98/boot.hpp"
+#include "run/run.hpp"
+#include "state/state_file.hpp"
 
 namespace frontend {
 
@@ -22,32 +22,40 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
     std::string name;
     std::optional<std::filesystem::path> picture;
     int wait = 1, mode = 16;
+    bool aspect_4_3 = false;
     std::filesystem::path out;
+    Playback playback;
   };
   auto settings = std::make_shared<Settings>();
   CLI::App* preview =
       pattern.add_subcommand("preview", "Record wipeplay dissolving a picture with a pattern, as a GIF");
-  preview->add_option("NAME", settings->name, "Pattern name")->required();
+  preview->add_option("NAME", settings->name, "Pattern name (NAME.wpt), or a bundled kind such as spiral")->required();
+  preview->add_option("OUT", settings->out, "OUT.gif to write (- for standard output)")->required();
   preview->add_option("--picture", settings->picture,
-                      "PNG or JPEG to dissolve, fitted as velca picture does (default: the demo picture)");
-  preview->add_option("--wait", settings->wait, "wipeplay's wait digit: retraces after each step")
-      ->capture_default_str()
+                      "Picture to dissolve, fitted as velca picture does (default: the demo picture)")
+      ->option_text("FILE");
+  preview->add_option("--wait", settings->wait, "wipeplay's wait digit: retraces after each step (default 1)")
+      ->option_text("N")
       ->transform(decimal())
       ->check(CLI::Range(0, 9));
-  preview->add_option("--mode", settings->mode, "16 colours (planes) or 256 colours (packed picture)")
-      ->capture_default_str()
+  preview->add_option("--mode", settings->mode, "16 colours (planes, the default) or 256 colours (packed picture)")
+      ->option_text("16|256")
       ->transform(decimal())
       ->check(CLI::IsMember({16, 256}));
-  preview->add_option("--out", settings->out, "GIF file to write")->required();
+  add_playback_options(*preview, settings->playback);
+  add_aspect_option(*preview, settings->aspect_4_3,
+                    "square: a 640 x 400 GIF, pixel for pixel (default); 4:3: 640 x 480, as the PC-98 monitor "
+                    "shows it");
   preview->footer(
-      "The same recording as `velca picture [--mode 256] IMAGE` on a fresh machine followed by "
-      "`velca run --record OUT.gif wipeplay NAME N`, without touching your machine.");
+      "With --once --hold 0, the same recording as `velca picture [--mode 256] IMAGE` on a fresh machine followed "
+      "by `velca run --record OUT.gif wipeplay NAME N`, without touching your machine.");
   preview->callback([settings, &status] {
+    check_output_name(settings->out, ".gif", "GIF");
     const PictureMode mode = settings->mode == 256 ? PictureMode::colour256 : PictureMode::colour16;
     // Everything about the input is checked before anything is written.
     const ErasePattern pattern = load_whole_pattern(settings->name);
     const RgbImage picture = settings->picture ? fit_picture(decode_picture(*settings->picture), pc98::kScreenWidth,
-                                                             pc98::kScreenHeight, FitMode::fit)
+                                                             pc98::kScreenHeight, FitMode::fit, kMonitorPixelHeight)
                                                : demo_picture();
     const IndexedPicture reduced = reduce_picture(picture, mode, true);
     // wipeplay plays a copy in the machine's own folder, under a short DOS
@@ -59,7 +67,10 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
     save_state(folder.path() / "machine.state", *state);
     RunOptions options;
     options.state_path = folder.path() / "machine.state";
-    options.record_path = std::filesystem::absolute(settings->out);
+    options.record_path = settings->out == "-" ? settings->out : std::filesystem::absolute(settings->out);
+    options.record_plays = settings->playback.plays;
+    options.record_hold_cs = settings->playback.hold_cs();
+    options.look.aspect_4_3 = settings->aspect_4_3;
     options.program = "wipeplay";
     options.arguments = {"preview", std::to_string(settings->wait)};
     WorkingFolder inside(folder.path());

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "cli/commands.hpp"
+#include "files/failure.hpp"
 #include "media/picture_reduce.hpp"
 #include "state/state_file.hpp"
 
@@ -11,31 +12,42 @@ void add_picture_command(CLI::App& app, int& status) {
     std::optional<std::filesystem::path> state;
     int mode = 16, page = 0;
     bool fit = false, fill = false, stretch = false, no_dither = false;
+    bool aspect_4_3 = true;
     std::filesystem::path image;
   };
   auto settings = std::make_shared<Settings>();
   CLI::App* picture = app.add_subcommand("picture", "Put a PNG or JPEG picture on the graphics screen");
   add_state_option(*picture, settings->state);
-  picture->add_option("--mode", settings->mode, "16 colours (planes) or 256 colours (packed picture)")
+  picture->add_option("--mode", settings->mode, "16 colours (planes, the default) or 256 colours (packed picture)")
+      ->option_text("16|256")
       ->transform(decimal())
       ->check(CLI::IsMember({16, 256}));
-  picture->add_option("--page", settings->page, "Graphics page to draw and show (16 colours)")
-      ->transform(decimal())
-      ->check(CLI::Range(0, 1));
+  CLI::Option* page =
+      picture->add_option("--page", settings->page, "Graphics page to draw and show, 0 (default) or 1; 16 colours only")
+          ->option_text("N")
+          ->transform(decimal())
+          ->check(CLI::Range(0, 1));
   auto* fit = picture->add_flag("--fit", settings->fit, "Whole picture, black borders (default)");
   auto* fill = picture->add_flag("--fill", settings->fill, "Cover the screen, cutting off what overflows");
   auto* stretch = picture->add_flag("--stretch", settings->stretch, "Whole picture on the whole screen");
   fit->excludes(fill, stretch);
   fill->excludes(stretch);
+  add_aspect_option(*picture, settings->aspect_4_3,
+                    "4:3: fitted for the PC-98 monitor, whose pixels are 1.2 times as tall as wide, so that a 4:3 "
+                    "photo fills the screen (default); square: as if its pixels were square. A 640 x 400 picture "
+                    "is taken pixel for pixel either way");
   picture->add_flag("--no-dither", settings->no_dither, "Reduce the colours without dithering");
-  picture->add_option("IMAGE", settings->image, "PNG or JPEG file")->required();
-  picture->callback([settings, &status] {
+  picture->add_option("IMAGE", settings->image, "The picture: PNG or JPEG")->required();
+  picture->callback([settings, page, &status] {
+    if (page->count() && settings->mode == 256)
+      throw Failure(FailureKind::usage, "--page is for 16 colours only: the 256-colour screen has one page");
     const PictureMode mode = settings->mode == 256 ? PictureMode::colour256 : PictureMode::colour16;
     const FitMode fit_mode = settings->fill ? FitMode::fill : settings->stretch ? FitMode::stretch : FitMode::fit;
     // Everything that can fail with the picture happens before the state is
     // touched, so that a bad file changes nothing.
     const RgbImage screen_picture =
-        fit_picture(decode_picture(settings->image), pc98::kScreenWidth, pc98::kScreenHeight, fit_mode);
+        fit_picture(decode_picture(settings->image), pc98::kScreenWidth, pc98::kScreenHeight, fit_mode,
+                    settings->aspect_4_3 ? kMonitorPixelHeight : 1);
     const IndexedPicture reduced = reduce_picture(screen_picture, mode, !settings->no_dither);
     const std::filesystem::path path = state_path_or_default(settings->state);
     StateLock lock(path);

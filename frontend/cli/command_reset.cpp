@@ -14,7 +14,8 @@ void add_reset_command(CLI::App& app, int& status) {
   auto settings = std::make_shared<Settings>();
   CLI::App* reset = app.add_subcommand("reset", "Switch the machine off and on again: a freshly booted machine");
   add_state_option(*reset, settings->state);
-  reset->add_option("--mode", settings->mode, "Graphics mode to boot into")
+  reset->add_option("--mode", settings->mode, "Graphics mode to boot into: 16 (default) or 256 colours")
+      ->option_text("16|256")
       ->transform(decimal())
       ->check(CLI::IsMember({16, 256}));
   reset->callback([settings, &status] {

@@ -1,6 +1,9 @@
 #include <memory>
 
 #include "cli/commands.hpp"
+#include "cli/help_format.hpp"
+#include "files/failure.hpp"
+#include "media/gif_recorder.hpp"
 #include "run/programs.hpp"
 #include "run/run.hpp"
 #include "state/state_file.hpp"
@@ -15,7 +18,7 @@ void add_run_command(CLI::App& app, int& status) {
     std::optional<std::filesystem::path> mouse_script;
     bool no_mouse = false;
     std::optional<std::filesystem::path> screenshot, record;
-    bool loop = false;
+    int plays = 1;
     bool hold = false;
     bool raw_bytes = false;
     WindowLook look;
@@ -23,8 +26,10 @@ void add_run_command(CLI::App& app, int& status) {
   auto settings = std::make_shared<Settings>();
   std::string programs;
   for (const std::string& name : program_names()) programs += (programs.empty() ? "" : ", ") + name;
-  CLI::App* run = app.add_subcommand("run", "Run a program on the machine: velca run [options] PROGRAM [ARGS...]");
-  run->footer("PROGRAM is one of: " + programs + ". Everything after it is the program's own command line.");
+  CLI::App* run = app.add_subcommand("run", "Run a program on the machine");
+  run->formatter(std::make_shared<HelpFormat>("PROGRAM [ARGS…]"));
+  run->footer("PROGRAM is one of: " + programs +
+              ". Everything after it is the program's own command line; '--' ends velca's options.");
   run->prefix_command();
   add_state_option(*run, settings->state);
   run->add_flag("--headless", settings->headless,
@@ -36,23 +41,40 @@ void add_run_command(CLI::App& app, int& status) {
   auto* real_time = run->add_flag("--real-time", settings->real_time,
                                   "Hold emulated time to the wall clock (default in a window)");
   virtual_time->excludes(real_time);
-  run->add_option("--trace", settings->trace, "Write one line per port access and interrupt to FILE");
+  run->add_option("--trace", settings->trace, "Write one line per port access and interrupt to FILE")
+      ->option_text("FILE");
   auto* mouse_script = run->add_option("--mouse-script", settings->mouse_script,
                                        "Feed the mouse driver from FILE (move X Y, down/up left|right, reads N, "
-                                       "click X Y [left|right]; # comments)");
+                                       "click X Y [left|right]; # comments)")
+                          ->option_text("FILE");
   auto* no_mouse = run->add_flag("--no-mouse", settings->no_mouse,
                                  "No mouse driver is resident (default headless; in a window the window's mouse is "
                                  "the driver's)");
   mouse_script->excludes(no_mouse);
-  run->add_option("--screenshot", settings->screenshot, "Write what the monitor shows at the end to a PNG file");
-  run->add_option("--record", settings->record, "Record what the monitor shows, in emulated time, as an animated GIF");
+  run->add_option("--screenshot", settings->screenshot, "Write what the monitor shows at the end to FILE.png (640 x 480 with --aspect 4:3)")
+      ->option_text("FILE");
+  run->add_option("--record", settings->record,
+                  "Record what the monitor shows, in true emulated time, as an animated GIF FILE.gif (640 x 480 with "
+                   "--aspect 4:3)")
+      ->option_text("FILE");
+  run->add_option("--loop", settings->plays, "The recording plays N times (0: forever; default once)")
+      ->option_text("N")
+      ->transform(decimal())
+      ->check(CLI::Range(0, kMaxPlays))
+      ->needs("--record");
   run->add_flag("--raw-bytes", settings->raw_bytes,
                 "Arguments and standard input are Shift JIS already: hand them over unconverted (default: "
                 "converted from the locale's encoding)");
-  run->add_flag("--loop", settings->loop, "The recording plays forever instead of once")->needs("--record");
   run->callback([run, settings, &status] {
     std::vector<std::string> rest = run->remaining();
     if (rest.empty()) throw CLI::RequiredError("PROGRAM");
+    // Words before PROGRAM that look like options are options run does not have.
+    if (rest.front().size() > 1 && rest.front()[0] == '-') throw CLI::ExtrasError({rest.front()});
+    // Standard output carries the program's own output.
+    if (settings->screenshot && *settings->screenshot != "-") check_output_name(*settings->screenshot, ".png", "PNG");
+    if (settings->record && *settings->record != "-") check_output_name(*settings->record, ".gif", "GIF");
+    if (settings->screenshot == "-" || settings->record == "-")
+      throw Failure(FailureKind::usage, "standard output carries the program's own output; name a file instead of -");
     RunOptions options;
     options.state_path = state_path_or_default(settings->state);
     if (settings->real_time || settings->virtual_time) options.real_time = settings->real_time;
@@ -64,7 +86,7 @@ void add_run_command(CLI::App& app, int& status) {
     options.mouse_script = settings->mouse_script;
     options.screenshot_path = settings->screenshot;
     options.record_path = settings->record;
-    options.record_loop = settings->loop;
+    options.record_plays = settings->plays;
     options.raw_bytes = settings->raw_bytes;
     options.program = rest.front();
     options.arguments.assign(rest.begin() + 1, rest.end());

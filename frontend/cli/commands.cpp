@@ -1,11 +1,18 @@
 #include "cli/commands.hpp"
 
+#include <unistd.h>
+
+#include <cctype>
+
+#include "files/failure.hpp"
+#include "media/gif_recorder.hpp"
 #include "state/state_file.hpp"
 
 namespace frontend {
 
 void add_state_option(CLI::App& command, std::optional<std::filesystem::path>& state) {
-  command.add_option("--state", state, "Machine state file (default: $XDG_STATE_HOME/velca/machine.state)");
+  command.add_option("--state", state, "Machine state file (default: $XDG_STATE_HOME/velca/machine.state)")
+      ->option_text("FILE");
 }
 
 std::filesystem::path state_path_or_default(const std::optional<std::filesystem::path>& state) {
@@ -26,13 +33,50 @@ const CLI::Validator& decimal() {
 
 void add_window_options(CLI::App& command, WindowLook& look) {
   command.add_option("--scale", look.scale, "Enlarge the picture N times (default 2, or less to fit the desktop)")
+      ->option_text("N")
       ->transform(decimal())
       ->check(CLI::Range(1, 16));
+  add_aspect_option(command, look.aspect_4_3,
+                    "square: pixels as they are (default); 4:3: the PC-98 monitor's picture, 640 x 480 at scale 1");
+}
+
+void add_aspect_option(CLI::App& command, bool& aspect_4_3, const std::string& help) {
   command
       .add_option_function<std::string>(
-          "--aspect", [&look](const std::string& aspect) { look.aspect_4_3 = aspect == "4:3"; },
-          "square: pixels as they are (default); 4:3: the PC-98 monitor's picture")
+          "--aspect", [&aspect_4_3](const std::string& aspect) { aspect_4_3 = aspect == "4:3"; }, help)
+      ->option_text("square|4:3")
       ->check(CLI::IsMember({"square", "4:3"}));
+}
+
+void add_playback_options(CLI::App& command, Playback& playback) {
+  CLI::Option* loop = command.add_option("--loop", playback.plays, "Play N times (default 0: for ever)")
+                          ->option_text("N")
+                          ->check(CLI::Range(0, kMaxPlays));
+  command.add_flag_function("--once", [&playback](int64_t) { playback.plays = 1; }, "Play once (--loop 1)")
+      ->excludes(loop);
+  command.add_option("--hold", playback.hold_seconds, "The first and the last picture stand SECONDS longer (default 1)")
+      ->option_text("SECONDS")
+      ->check(CLI::Range(0.0, 600.0));
+}
+
+void check_output_name(const std::filesystem::path& path, const std::string& extension, const std::string& format) {
+  if (path == "-") {
+    if (::isatty(STDOUT_FILENO) == 1)
+      throw Failure(FailureKind::usage, "- (standard output) is a terminal; a " + format +
+                                            " file would garble it: redirect it to a file or a pipe");
+    return;
+  }
+  std::string given = path.extension().string();
+  for (char& c : given) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (given != extension)
+    throw Failure(FailureKind::usage, path.string() + ": " + format + " is the only format written here; name the file " +
+                                          "*" + extension + " (or - for standard output)");
+}
+
+void refuse_terminal_for_binary(const std::string& what, bool insisted) {
+  if (!insisted && ::isatty(STDOUT_FILENO) == 1)
+    throw Failure(FailureKind::usage, what + " is binary and standard output is a terminal; redirect it to a file or a "
+                                             "pipe, or give --force to print it anyway");
 }
 
 }  // namespace frontend

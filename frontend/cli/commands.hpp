@@ -28,7 +28,28 @@ std::filesystem::path state_path_or_default(const std::optional<std::filesystem:
 // anything but digits is refused. Every integer option takes it first.
 const CLI::Validator& decimal();
 
+// --aspect square|4:3: whether pictures take the PC-98 monitor's 4:3 shape.
+void add_aspect_option(CLI::App& command, bool& aspect_4_3, const std::string& help);
+
 // --scale N and --aspect square|4:3, for the commands that open a window.
 void add_window_options(CLI::App& command, WindowLook& look);
+
+// How a recording made to be watched plays: --loop N (default for ever),
+// --once, --hold SECONDS (default 1) for its first and last picture.
+struct Playback {
+  int plays = 0;
+  double hold_seconds = 1.0;
+  int hold_cs() const { return static_cast<int>(hold_seconds * 100 + 0.5); }
+};
+void add_playback_options(CLI::App& command, Playback& playback);
+
+// An output file whose format its name tells: `extension` (".png", ".gif")
+// in any case, or "-" for standard output when that is not a terminal.
+// Anything else is refused as a usage error before any work is done.
+void check_output_name(const std::filesystem::path& path, const std::string& extension, const std::string& format);
+
+// Binary bytes for standard output: refused on a terminal (which they would
+// garble) unless the user insists.
+void refuse_terminal_for_binary(const std::string& what, bool insisted);
 
 }  // namespace frontend

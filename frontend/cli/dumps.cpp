@@ -1,5 +1,6 @@
 #include "cli/dumps.hpp"
 
+#include <cstdio>
 #include <type_traits>
 
 #include "pc98/raster.hpp"
@@ -34,11 +35,12 @@ class RegisterLines {
 }  // namespace
 
 std::string dump_palette(const pc98::MachineState& state) {
-  std::string out;
+  std::string out = "colour red green blue\n";
   for (int index = 0; index < 16; ++index) {
     const pc98::Rgb& c = state.graphics.palette16[index];
-    out += std::to_string(index) + " " + std::to_string(c.red) + " " + std::to_string(c.green) + " " +
-           std::to_string(c.blue) + "\n";
+    char line[32];
+    std::snprintf(line, sizeof line, "%6d %3d %5d %4d\n", index, c.red, c.green, c.blue);
+    out += line;
   }
   return out;
 }

@@ -6,7 +6,7 @@
 
 namespace frontend {
 
-std::string dump_palette(const pc98::MachineState& state);    // 16 lines "index red green blue"
+std::string dump_palette(const pc98::MachineState& state);    // a heading "colour red green blue", then 16 lines (levels 0-15)
 std::string dump_registers(const pc98::MachineState& state);  // "part.field=value" lines, then "frame=N"
 std::string dump_planes(const pc98::MachineState& state, int page);  // 4 x 32,000 raw bytes
 std::string dump_packed(const pc98::MachineState& state);     // 256,000 raw bytes

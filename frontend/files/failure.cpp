@@ -6,11 +6,13 @@
 #include <new>
 #include <system_error>
 
+#include "files/display_name.hpp"
+
 namespace frontend {
 namespace {
 
 constexpr FailureKind kKinds[] = {FailureKind::bad_input, FailureKind::usage, FailureKind::script_ended,
-                                  FailureKind::machine, FailureKind::window_closed};
+                                  FailureKind::machine, FailureKind::no_program, FailureKind::window_closed};
 
 std::string with_reason(const std::string& what, const std::error_code& code) {
   return code.category() == std::system_category() || code.category() == std::generic_category()
@@ -27,6 +29,7 @@ int exit_status(FailureKind kind) {
     case FailureKind::usage: return 2;
     case FailureKind::script_ended: return 124;
     case FailureKind::machine: return 125;
+    case FailureKind::no_program: return 127;
     case FailureKind::window_closed: return 130;
   }
   return 125;
@@ -59,13 +62,13 @@ Failure current_failure() {
 
 int report_failure(const Failure& failure) {
   std::fflush(stdout);
-  std::fprintf(stderr, "velca: %s\n", failure.what());
+  std::fprintf(stderr, "velca: %s\n", without_control_bytes(failure.what()).c_str());
   return exit_status(failure.kind());
 }
 
 void report_notice(const std::string& message) {
   std::fflush(stdout);
-  std::fprintf(stderr, "velca: %s\n", message.c_str());
+  std::fprintf(stderr, "velca: %s\n", without_control_bytes(message).c_str());
 }
 
 }  // namespace frontend

@@ -12,6 +12,7 @@ enum class FailureKind {
   usage,          // the command line itself is wrong: 2
   script_ended,   // a mouse script ran out while the program still read the mouse: 124
   machine,        // the machine, its state or Velca itself cannot go on: 125
+  no_program,     // the program asked for is not on the machine: 127, as env and nice say it
   window_closed,  // the user switched the machine off by closing its window: 130
 };
 

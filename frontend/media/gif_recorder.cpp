@@ -11,17 +11,16 @@
 #include <string>
 
 #include "files/failure.hpp"
-#include "pc98/monitor.hpp"
 #include "pc98/raster.hpp"
 #include "files/display_name.hpp"
 #include "media/picture_image.hpp"
-#include "text/text_font_loader.hpp"
 
 namespace frontend {
 namespace {
 
 constexpr uint64_t kNsPerCentisecond = 10'000'000;
 constexpr int kMinDelayCs = 2;  // browsers show shorter delays as 10 cs
+constexpr int kMaxDelayCs = 65535;
 constexpr int kTransparent = 0;
 constexpr int kMaxFrameColours = 255;  // 256 entries less the transparent one
 
@@ -87,18 +86,17 @@ GifRecorder::GifRecorder(const std::filesystem::path& path, const pc98::MachineS
                          const GifRecorderOptions& options)
     : path_(path),
       options_(options),
+      height_(shape_height(options.shape)),
       file_(path, FailureKind::bad_input, "cannot write the recording"),
       start_ns_(start.clock.now_ns),
-      next_retrace_ns_(pc98::next_vsync_start(start.clock.now_ns)),
-      pending_(pc98::kScreenPixels),
-      scratch_(pc98::kScreenPixels) {
+      next_retrace_ns_(pc98::next_vsync_start(start.clock.now_ns)) {
   render(start, pending_);
   int error = 0;
   gif_ = EGifOpen(this, &GifRecorder::write_bytes, &error);
   if (!gif_) fail(error);
   EGifSetGifVersion(gif_, true);
-  if (EGifPutScreenDesc(gif_, pc98::kScreenWidth, pc98::kScreenHeight, 8, 0, nullptr) == GIF_ERROR) fail(gif_->Error);
-  if (options_.loop) write_loop_extension();
+  if (EGifPutScreenDesc(gif_, pc98::kScreenWidth, height_, 8, 0, nullptr) == GIF_ERROR) fail(gif_->Error);
+  if (options_.plays != 1) write_loop_extension();
 }
 
 GifRecorder::~GifRecorder() {
@@ -106,7 +104,7 @@ GifRecorder::~GifRecorder() {
 }
 
 void GifRecorder::render(const pc98::MachineState& state, Image& into) const {
-  pc98::render_screen(state, text_font(), pc98::ScreenPixels(into.data(), pc98::kScreenPixels));
+  render_shaped(state, options_.shape, into);
 }
 
 // The recording's clock in whole centiseconds, rounded.
@@ -126,14 +124,12 @@ void GifRecorder::frame(const pc98::MachineState& state, pc98::FrameReason reaso
   const int delay = centiseconds_until(retrace_ns) - emitted_cs_;
   if (delay >= kMinDelayCs || (!held_ && frames_written_ == 0)) emit(std::move(pending_), std::max(delay, kMinDelayCs));
   pending_.swap(scratch_);
-  if (scratch_.empty()) scratch_.resize(pc98::kScreenPixels);
 }
 
 void GifRecorder::emit(Image&& image, int delay_cs) {
   if (held_) write(*held_);
   held_ = HeldFrame{std::move(image), delay_cs};
   emitted_cs_ += delay_cs;
-  if (options_.progress && frames_written_ % 16 == 0) report_progress(false);
 }
 
 void GifRecorder::finish(const pc98::MachineState& end) {
@@ -150,6 +146,7 @@ void GifRecorder::finish(const pc98::MachineState& end) {
     held_->image = std::move(pending_);  // too little time for two: the last picture takes it all
     held_->delay_cs = std::max(held_->delay_cs + delay, kMinDelayCs);
   }
+  held_->delay_cs += options_.hold_cs;
   write(*held_);
   held_.reset();
   int error = 0;
@@ -157,18 +154,17 @@ void GifRecorder::finish(const pc98::MachineState& end) {
   gif_ = nullptr;
   if (closed == GIF_ERROR) fail(error);
   file_.commit();
-  if (options_.progress) report_progress(true);
 }
 
 void GifRecorder::write(const HeldFrame& frame) {
   const Image& image = frame.image;
   const bool first = canvas_.empty();
-  int left = 0, top = 0, right = pc98::kScreenWidth - 1, bottom = pc98::kScreenHeight - 1;
+  int left = 0, top = 0, right = pc98::kScreenWidth - 1, bottom = height_ - 1;
   if (!first) {
     // The rectangle around the changed pixels (one pixel when none changed,
     // so that the frame still carries its delay).
-    left = pc98::kScreenWidth, top = pc98::kScreenHeight, right = -1, bottom = -1;
-    for (int y = 0; y < pc98::kScreenHeight; ++y) {
+    left = pc98::kScreenWidth, top = height_, right = -1, bottom = -1;
+    for (int y = 0; y < height_; ++y) {
       const pc98::Rgb* now = &image[size_t(y) * pc98::kScreenWidth];
       const pc98::Rgb* before = &canvas_[size_t(y) * pc98::kScreenWidth];
       if (std::equal(now, now + pc98::kScreenWidth, before)) continue;
@@ -188,7 +184,8 @@ void GifRecorder::write(const HeldFrame& frame) {
           !first && image[at] == canvas_[at] ? GifPixelType(kTransparent) : colours.index_of(image[at]);
     }
 
-  GraphicsControlBlock control{DISPOSE_DO_NOT, false, frame.delay_cs, first ? NO_TRANSPARENT_COLOR : kTransparent};
+  const int delay_cs = std::min(frame.delay_cs + (first ? options_.hold_cs : 0), kMaxDelayCs);
+  GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay_cs, first ? NO_TRANSPARENT_COLOR : kTransparent};
   GifByteType extension[4];
   EGifGCBToExtension(&control, extension);
   ColorMapObject* map = colours.make_map();
@@ -201,22 +198,17 @@ void GifRecorder::write(const HeldFrame& frame) {
   ++frames_written_;
 }
 
-// The NETSCAPE2.0 block with a loop count of 0: play forever. Without it a
-// GIF plays once.
+// The NETSCAPE2.0 block: how often the animation repeats after its first
+// play, 0 for ever. Without it a GIF plays once.
 void GifRecorder::write_loop_extension() {
   static const GifByteType kApplication[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
-  static const GifByteType kLoopForever[] = {1, 0, 0};
+  const int repeats = options_.plays == 0 ? 0 : options_.plays - 1;
+  const GifByteType loop[] = {1, GifByteType(repeats & 0xFF), GifByteType(repeats >> 8)};
   if (EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
       EGifPutExtensionBlock(gif_, sizeof kApplication, kApplication) == GIF_ERROR ||
-      EGifPutExtensionBlock(gif_, sizeof kLoopForever, kLoopForever) == GIF_ERROR ||
+      EGifPutExtensionBlock(gif_, sizeof loop, loop) == GIF_ERROR ||
       EGifPutExtensionTrailer(gif_) == GIF_ERROR)
     fail(gif_->Error);
-}
-
-void GifRecorder::report_progress(bool last) {
-  std::fprintf(stderr, "\rrecording %s: %d frames, %.2f s%s", path_.c_str(), frames_written_, emitted_cs_ / 100.0,
-               last ? "\n" : "");
-  std::fflush(stderr);
 }
 
 int GifRecorder::write_bytes(GifFileType* gif, const uint8_t* bytes, int size) {

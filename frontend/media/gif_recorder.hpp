@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/output_file.hpp"
+#include "media/monitor_shape.hpp"
 #include "pc98/host.hpp"
 #include "pc98/machine_state.hpp"
 
@@ -17,9 +18,13 @@ typedef struct GifFileType GifFileType;
 
 namespace frontend {
 
+// How many times a viewer plays a recording at most: GIF counts the repeats in 16 bits.
+inline constexpr int kMaxPlays = 65536;
+
 struct GifRecorderOptions {
-  bool loop = false;      // play forever instead of once
-  bool progress = false;  // a progress line on standard error
+  int plays = 1;          // how many times a viewer plays it; 0: forever
+  int hold_cs = 0;        // the first and the last picture stand this much longer
+  PictureShape shape = PictureShape::screen;  // 640 x 400, or the monitor's 640 x 480
 };
 
 class GifRecorder {
@@ -51,12 +56,12 @@ class GifRecorder {
   void emit(Image&& image, int delay_cs);
   void write(const HeldFrame& frame);
   void write_loop_extension();
-  void report_progress(bool last);
   [[noreturn]] void fail(int error);
   static int write_bytes(GifFileType* gif, const uint8_t* bytes, int size);
 
   std::filesystem::path path_;
   GifRecorderOptions options_;
+  int height_;  // of the pictures written
   OutputFile file_;
   std::string write_failure_;  // why the last write to file_ failed
   GifFileType* gif_ = nullptr;

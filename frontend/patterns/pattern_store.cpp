@@ -3,6 +3,7 @@
 #include <cstring>
 #include <span>
 
+#include "files/data_directory.hpp"
 #include "files/failure.hpp"
 #include "files/output_file.hpp"
 #include "files/whole_file.hpp"
@@ -25,8 +26,23 @@ std::string pattern_path(const std::string& name) {
   return folders + host_file_name(buffer);
 }
 
+std::filesystem::path bundled_patterns() { return data_directory() / "patterns"; }
+
+std::filesystem::path find_pattern_file(const std::string& name) {
+  const std::filesystem::path here = pattern_path(name);
+  std::error_code error;
+  if (std::filesystem::exists(std::filesystem::symlink_status(here, error))) return here;
+  if (name.empty() || name.find_first_of("./") != std::string::npos) return here;
+  const std::filesystem::path bundled = bundled_patterns() / (name + ".wpt");
+  return std::filesystem::is_regular_file(bundled, error) ? bundled : here;
+}
+
 ErasePattern load_whole_pattern(const std::string& name) {
-  const std::string path = pattern_path(name);
+  const std::string path = find_pattern_file(name).string();
+  std::error_code error;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+    throw Failure(FailureKind::bad_input, path + ": no such pattern file, nor a bundled pattern of that name "
+                                                 "(velca pattern list shows them)");
   const std::string bytes =
       read_whole_file(path, {.max_bytes = PATTERN_CELLS, .kind = FailureKind::bad_input, .what = "the pattern file"});
   if (bytes.size() != PATTERN_CELLS)

@@ -2,6 +2,7 @@
 // component is named by the pattern-file name rule, read only when whole,
 // saved through a temporary file.
 #pragma once
+#include <filesystem>
 #include <string>
 
 #include "pattern/pattern.hpp"
@@ -17,7 +18,14 @@ namespace frontend {
 // that has no Shift JIS form throws Failure (bad input).
 std::string pattern_path(const std::string& name);
 
-// The pattern of a file that holds exactly 256 bytes; anything else (missing,
+// The file a pattern command reads for a name: the name rule's file where it
+// exists; otherwise, for a bare kind such as "spiral", the bundled pattern.
+std::filesystem::path find_pattern_file(const std::string& name);
+
+// The bundled patterns' folder.
+std::filesystem::path bundled_patterns();
+
+// The pattern (found as find_pattern_file says) of a file that holds exactly 256 bytes; anything else (missing,
 // unreadable, shorter or longer) throws Failure (bad input) saying what was found.
 ErasePattern load_whole_pattern(const std::string& name);
 

@@ -12,6 +12,7 @@
 #include "media/gif_recorder.hpp"
 #include "headless/headless_host.hpp"
 #include "headless/mouse_script.hpp"
+#include "headless/run_progress.hpp"
 #include "headless/trace_file.hpp"
 #include "pc98/machine.hpp"
 #include "pc98/platform.hpp"
@@ -56,10 +57,19 @@ int run_on_machine(pc98::Machine& machine, ProgramMain entry, const RunOptions& 
   }
 }
 
+// Recordings and screenshots take the shape the window shows.
+PictureShape picture_shape(const WindowLook& look) {
+  return look.aspect_4_3 ? PictureShape::monitor : PictureShape::screen;
+}
+
 int run_and_save(const RunOptions& options) {
   const ProgramMain entry = options.entry ? options.entry : find_program(options.program);
-  if (!entry)
-    throw Failure(FailureKind::machine, "no program named '" + options.program + "' is installed on this machine");
+  if (!entry) {
+    std::string installed;
+    for (const std::string& name : program_names()) installed += (installed.empty() ? "" : ", ") + name;
+    throw Failure(FailureKind::no_program,
+                  "no program named '" + options.program + "' is installed on this machine (" + installed + ")");
+  }
   const std::vector<std::string> arguments = dos_arguments(options);
   std::optional<MouseScriptPlayer> mouse;
   if (options.mouse_script) mouse.emplace(load_mouse_script(*options.mouse_script));
@@ -71,35 +81,41 @@ int run_and_save(const RunOptions& options) {
   std::optional<GifRecorder> recorder;
   if (options.record_path)
     recorder.emplace(*options.record_path, *state,
-                     GifRecorderOptions{.loop = options.record_loop, .progress = ::isatty(STDERR_FILENO) == 1});
+                     GifRecorderOptions{.plays = options.record_plays,
+                                        .hold_cs = options.record_hold_cs,
+                                        .shape = picture_shape(options.look)});
+  RunProgress progress(::isatty(STDERR_FILENO) == 1 ? stderr : nullptr);
+  std::optional<HeadlessHost> headless;
+  std::unique_ptr<WindowedHost> window;
   HeadlessOptions host_options{.real_time = options.real_time.value_or(false),
                                .raw_bytes = options.raw_bytes,
                                .trace = trace ? trace->stream() : nullptr,
                                .mouse = mouse ? &*mouse : nullptr,
                                .on_frame = {}};
-  if (recorder)
-    host_options.on_frame = [&recorder](const pc98::MachineState& shown, pc98::FrameReason reason) {
-      recorder->frame(shown, reason);
-    };
-  std::optional<HeadlessHost> headless;
-  std::unique_ptr<WindowedHost> window;
+  host_options.on_frame = [&](const pc98::MachineState& shown, pc98::FrameReason reason) {
+    if (recorder) recorder->frame(shown, reason);
+    if (!window || !window->is_open()) progress.frame(shown.clock.now_ns);  // an open window shows it all
+  };
   if (options.window && display_in_environment())
     window = make_window_host(WindowHostOptions{.headless = host_options,
                                                 .real_time = options.real_time.value_or(true),
                                                 .window_mouse = !options.no_mouse,
                                                 .look = options.look,
-                                                .title = options.program + " - Velca"});
+                                                .title = options.program + " - Velca",
+                                                .capture_stem = options.program});
   else
     headless.emplace(host_options);
   pc98::Machine machine(window ? static_cast<pc98::Host&>(*window) : *headless, *state);
   state.reset();
   std::optional<Failure> stopped;
   const int status = run_on_machine(machine, entry, options, arguments, stopped);
+  progress.finish();
   std::fflush(stdout);
+  if (window) window->run_ended(machine.state());
   save_state(options.state_path, machine.state());
   if (trace) trace->finish();
   if (recorder) recorder->finish(machine.state());
-  if (options.screenshot_path) write_screenshot(machine.state(), *options.screenshot_path);
+  if (options.screenshot_path) write_screenshot(machine.state(), *options.screenshot_path, 1, picture_shape(options.look));
   if (window && options.hold) window->hold(machine.state());
   if (stopped) throw *stopped;
   return status;

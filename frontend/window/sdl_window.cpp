@@ -1,5 +1,8 @@
 #include "window/sdl_window.hpp"
 
+#include <cstdlib>
+#include <string>
+
 #include "files/failure.hpp"
 #include "pc98/monitor.hpp"
 #include "text/text_font_loader.hpp"
@@ -11,10 +14,32 @@ constexpr uint64_t kFlashMs = 120;
 
 std::string sdl_error(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 
+std::string environment(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value ? value : "";
+}
+
+// SDL falls back to drawing into memory when no display answers; such a
+// "window" shows nothing and takes no input, so it counts only when the
+// environment asks for it by name (as the tests do).
+bool invisible_driver_not_asked_for() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string name = driver ? driver : "";
+  return (name == "offscreen" || name == "dummy") && environment("SDL_VIDEODRIVER") != name;
+}
+
+std::string no_display_error() {
+  const std::string x11 = environment("DISPLAY"), wayland = environment("WAYLAND_DISPLAY");
+  std::string named;
+  if (!x11.empty()) named += "DISPLAY=" + x11;
+  if (!wayland.empty()) named += std::string(named.empty() ? "" : ", ") + "WAYLAND_DISPLAY=" + wayland;
+  return "no display answers (" + (named.empty() ? std::string("none named") : named) + ")";
+}
+
 }  // namespace
 
 SdlWindow::SdlWindow(const std::string& title, const WindowLook& look)
-    : aspect_4_3_(look.aspect_4_3), pixels_(pc98::kScreenPixels) {
+    : title_(title), aspect_4_3_(look.aspect_4_3), pixels_(pc98::kScreenPixels) {
   // A window among others: the desktop's compositor stays on.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // Enlarging one small picture by whole steps costs little on the CPU and
@@ -23,14 +48,24 @@ SdlWindow::SdlWindow(const std::string& title, const WindowLook& look)
   // environment (SDL_RENDER_DRIVER) still decides where it says otherwise.
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    const std::string error = sdl_error("cannot start SDL video");
+  // Without a Wayland display, Wayland is not tried (its library complains on the terminal).
+  if (environment("WAYLAND_DISPLAY").empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (!started || invisible_driver_not_asked_for()) {
+    // A driver the environment names may fail for reasons of its own; SDL says which.
+    const std::string error = started || environment("SDL_VIDEODRIVER").empty() ? no_display_error()
+                                                                               : sdl_error("cannot start SDL video");
+    if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     throw Failure(FailureKind::machine, error);
   }
   SDL_Rect desktop{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) desktop = {0, 0, pc98::kScreenWidth, pc98::kScreenHeight};
   const Size size = initial_window_size(look, {desktop.w, desktop.h});
+  const int scale = size.width / picture_size(look.aspect_4_3).width;
+  if (look.scale > scale)
+    report_notice("--scale " + std::to_string(look.scale) + " does not fit the desktop (" + std::to_string(desktop.w) +
+                  " x " + std::to_string(desktop.h) + "); the window opens at scale " + std::to_string(scale));
   window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
                              SDL_WINDOW_RESIZABLE);
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -106,6 +141,16 @@ void SdlWindow::tick() {
   if (flash_until_ms_ == 0 || SDL_GetTicks64() < flash_until_ms_) return;
   flash_until_ms_ = 0;
   present();
+}
+
+void SdlWindow::toggle_full_screen() {
+  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  present();
+}
+
+void SdlWindow::set_paused(bool paused) {
+  SDL_SetWindowTitle(window_, (paused ? title_ + " (paused)" : title_).c_str());
 }
 
 Rect SdlWindow::picture() const {

@@ -26,6 +26,8 @@ class SdlWindow {
   void present();                              // presents the last picture again
   void flash();                                // a short visible flash, the bell without audio
   void tick();                                 // ends a flash once its time is up
+  void toggle_full_screen();                   // the whole desktop, and back
+  void set_paused(bool paused);                // the title says so while the machine stands still
 
   Rect picture() const;  // where the picture stands, in window coordinates
   uint32_t id() const { return SDL_GetWindowID(window_); }
@@ -35,6 +37,7 @@ class SdlWindow {
  private:
   void release();
 
+  std::string title_;
   bool aspect_4_3_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 
+#include "files/capture_file.hpp"
 #include "files/failure.hpp"
 #include "interactive/line_editor.hpp"
+#include "media/screenshot.hpp"
 #include "pc98/machine.hpp"
 
 namespace frontend {
@@ -82,6 +84,10 @@ void WindowHost::handle(const SDL_Event& event) {
       add_key({Key::characters, event.text.text});
       break;
     case SDL_KEYDOWN: {
+      if (const WindowKey own = window_key(event.key.keysym); own != WindowKey::none) {
+        if (!event.key.repeat) act_on(own);
+        break;
+      }
       const SDL_Keycode key = event.key.keysym.sym;
       if (key == SDLK_BACKSPACE) add_key({Key::backspace, {}});
       else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) add_key({Key::enter, {}});
@@ -105,9 +111,79 @@ void WindowHost::frame(const pc98::MachineState& state, pc98::FrameReason reason
   headless_.frame(state, reason);
   shown_ = &state;
   if (!window_) return;
+  if (recording_) {
+    try {
+      recording_->frame(state, reason);
+    } catch (const std::exception& error) {
+      report_notice(std::string("recording stopped: ") + error.what());
+      recording_.reset();
+    }
+  }
   window_->show(state);  // also unchanged frames: blinking text changes with time
   take_events();
+  wait_while_paused();
   stop_if_closed();
+}
+
+void WindowHost::act_on(WindowKey key) {
+  switch (key) {
+    case WindowKey::screenshot: return take_screenshot();
+    case WindowKey::record: return toggle_recording();
+    case WindowKey::full_screen: return window_->toggle_full_screen();
+    case WindowKey::pause:
+      paused_ = !paused_;
+      return window_->set_paused(paused_);
+    case WindowKey::none: return;
+  }
+}
+
+void WindowHost::take_screenshot() {
+  if (!shown_) return;
+  try {
+    const std::filesystem::path folder = capture_folder();
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path path = next_numbered_file(folder, options_.capture_stem, ".png");
+    write_screenshot(*shown_, path);
+    report_notice("screenshot " + path.string());
+  } catch (const std::exception& error) {
+    report_notice(std::string("no screenshot: ") + error.what());
+  }
+}
+
+void WindowHost::toggle_recording() {
+  if (!shown_) return;
+  if (recording_) return stop_recording(*shown_);
+  try {
+    const std::filesystem::path folder = capture_folder();
+    std::filesystem::create_directories(folder);
+    recording_path_ = next_numbered_file(folder, options_.capture_stem, ".gif");
+    recording_.emplace(recording_path_, *shown_, GifRecorderOptions{});
+    report_notice("recording " + recording_path_.string() + " (F9 stops)");
+  } catch (const std::exception& error) {
+    report_notice(std::string("no recording: ") + error.what());
+  }
+}
+
+void WindowHost::stop_recording(const pc98::MachineState& end) {
+  try {
+    recording_->finish(end);
+    report_notice("recorded " + recording_path_.string());
+  } catch (const std::exception& error) {
+    report_notice(std::string("recording failed: ") + error.what());
+  }
+  recording_.reset();
+}
+
+// Holds the machine where it is: no frame returns until the user goes on or closes the window.
+void WindowHost::wait_while_paused() {
+  if (!paused_) return;
+  while (paused_ && !closed_) take_events(kIdleWaitMs);
+  pacer_.restart();
+}
+
+void WindowHost::run_ended(const pc98::MachineState& end) {
+  shown_ = &end;
+  if (recording_) stop_recording(end);
 }
 
 void WindowHost::pace(uint64_t now_ns) {
@@ -167,9 +243,23 @@ std::optional<std::string> WindowHost::typed_console_line(pc98::LineEcho& echo) 
 }
 
 void WindowHost::hold(const pc98::MachineState& state) {
+  follow([&state, first = true]() mutable -> const pc98::MachineState* {
+    const bool shown_yet = !first;
+    first = false;
+    return shown_yet ? nullptr : &state;
+  });
+}
+
+void WindowHost::follow(const std::function<const pc98::MachineState*()>& latest) {
   if (!window_) return;
-  window_->show(state);
-  while (!closed_) take_events(kIdleWaitMs);
+  while (!closed_) {
+    if (const pc98::MachineState* state = latest()) {
+      shown_ = state;
+      window_->show(*state);
+    }
+    take_events(kIdleWaitMs);
+  }
+  if (recording_) stop_recording(*shown_);
 }
 
 }  // namespace frontend

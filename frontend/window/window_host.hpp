@@ -5,6 +5,7 @@
 // host. Closing the window switches the machine off.
 #pragma once
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,8 @@
 #include "window/sdl_window.hpp"
 #include "window/window.hpp"
 #include "window/window_bell.hpp"
+#include "window/window_keys.hpp"
+#include "media/gif_recorder.hpp"
 #include "interactive/window_layout.hpp"
 #include "interactive/window_mouse.hpp"
 
@@ -41,10 +44,12 @@ class WindowHost : public WindowedHost {
   // Opens the window unless it is open or has failed; says whether one is open.
   bool open() override;
   const std::string& open_error() const override { return open_error_; }
-  bool window_open() const { return window_ != nullptr; }
+  bool is_open() const override { return window_ != nullptr; }
   uint32_t window_id() const { return window_ ? window_->id() : 0; }
   // Shows the state until the user closes the open window.
   void hold(const pc98::MachineState& state) override;
+  void follow(const std::function<const pc98::MachineState*()>& latest) override;
+  void run_ended(const pc98::MachineState& end) override;
 
  private:
   struct Key {
@@ -57,6 +62,12 @@ class WindowHost : public WindowedHost {
   // Handles what has arrived, or waits up to timeout_ms for something first.
   void take_events(int timeout_ms = 0);
   void stop_if_closed() const;
+  // The window's own keys.
+  void act_on(WindowKey key);
+  void take_screenshot();
+  void toggle_recording();
+  void stop_recording(const pc98::MachineState& end);
+  void wait_while_paused();
 
   WindowHostOptions options_;
   HeadlessHost headless_;
@@ -69,6 +80,9 @@ class WindowHost : public WindowedHost {
   std::deque<Key> keys_;  // typed ahead of the line input
   const pc98::MachineState* shown_ = nullptr;  // the machine's state, as the last frame handed it over
   bool closed_ = false;
+  bool paused_ = false;
+  std::optional<GifRecorder> recording_;  // started and stopped with its key
+  std::filesystem::path recording_path_;
 };
 
 }  // namespace frontend

@@ -83,9 +83,9 @@ TEST(VelcaMachine, BadOrBusyStateIsRefusedAndLeftUntouched) {
   EXPECT_NE(read_file("err2.txt").find("busy"), std::string::npos);
 }
 
-TEST(VelcaMachine, UnknownProgramIsAMachineFailure) {
+TEST(VelcaMachine, AnUnknownProgramIsNotFoundAs127BeforeTheMachineIsTouched) {
   ScratchDirectory scratch("unknown");
-  EXPECT_EQ(run_command(bin("velca") + " run --state s nosuch 2>/dev/null").status, 125);
+  EXPECT_EQ(run_command(bin("velca") + " run --state s nosuch 2>/dev/null").status, 127);
   EXPECT_FALSE(std::filesystem::exists("s"));
 }
 

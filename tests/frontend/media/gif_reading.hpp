@@ -10,7 +10,7 @@
 #include "pc98/machine_state.hpp"
 
 struct GifPlayback {
-  bool loops = false;
+  int plays = 1;  // how often a viewer plays it (the loop block counts the repeats); 0: forever
   int width = 0, height = 0;
   std::vector<int> delays_cs;
   std::vector<std::vector<pc98::Rgb>> pictures;  // the whole picture a viewer shows after each frame
@@ -27,10 +27,13 @@ inline GifPlayback read_gif(const std::filesystem::path& path) {
   std::vector<pc98::Rgb> canvas(size_t(gif->SWidth) * gif->SHeight);
   for (int i = 0; i < gif->ImageCount; ++i) {
     const SavedImage& image = gif->SavedImages[i];
-    for (int e = 0; e < image.ExtensionBlockCount; ++e)
+    for (int e = 0; e + 1 < image.ExtensionBlockCount; ++e)
       if (image.ExtensionBlocks[e].Function == APPLICATION_EXT_FUNC_CODE &&
-          std::string(reinterpret_cast<char*>(image.ExtensionBlocks[e].Bytes), 11) == "NETSCAPE2.0")
-        playback.loops = true;
+          std::string(reinterpret_cast<char*>(image.ExtensionBlocks[e].Bytes), 11) == "NETSCAPE2.0") {
+        const GifByteType* loop = image.ExtensionBlocks[e + 1].Bytes;
+        const int repeats = loop[1] | loop[2] << 8;
+        playback.plays = repeats == 0 ? 0 : repeats + 1;
+      }
     GraphicsControlBlock control{};
     DGifSavedExtensionToGCB(gif, i, &control);
     playback.delays_cs.push_back(control.DelayTime);

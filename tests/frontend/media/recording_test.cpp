@@ -52,7 +52,7 @@ TEST(Recording, WaitOneDissolveLastsAsLongAsTheEmulatedRun) {
   const GifPlayback gif = read_gif("out.gif");
   EXPECT_EQ(gif.width, 640);
   EXPECT_EQ(gif.height, 400);
-  EXPECT_FALSE(gif.loops);
+  EXPECT_EQ(gif.plays, 1);
   for (const int delay : gif.delays_cs) ASSERT_GE(delay, 2);
   const int total_cs = std::accumulate(gif.delays_cs.begin(), gif.delays_cs.end(), 0);
   EXPECT_NEAR(total_cs, elapsed_us / 1e4, 1.0);
@@ -70,11 +70,11 @@ TEST(Recording, ChangesNothingThatTheProgramSees) {
   ScratchDirectory scratch("record-same");
   write_ascending_pattern("pat.wpt");
   ASSERT_EQ(run_command(velca("run --headless --state plain --trace plain.trace wipeplay pat 0")).status, 0);
-  ASSERT_EQ(run_command(velca("run --headless --state recorded --trace recorded.trace --record out.gif --loop "
+  ASSERT_EQ(run_command(velca("run --headless --state recorded --trace recorded.trace --record out.gif --loop 0 "
                               "wipeplay pat 0")).status, 0);
   EXPECT_EQ(read_file("plain.trace"), read_file("recorded.trace"));
   EXPECT_EQ(read_file("plain"), read_file("recorded"));
-  EXPECT_TRUE(read_gif("out.gif").loops);
+  EXPECT_EQ(read_gif("out.gif").plays, 0);
 }
 
 TEST(Recording, UnwritableFileIsAMachineFailureBeforeTheRun) {

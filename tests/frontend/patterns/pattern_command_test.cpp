@@ -137,7 +137,7 @@ TEST(PatternCommand, MalformedInputGetsAMessageAndWritesNothing) {
       {"new random p --seed 0x10", "--seed: '0x10' is not a decimal number"},
       {"show short", "short.wpt: 100 bytes, but a pattern file holds exactly 256"},
       {"show long --png p.png", "long.wpt: cannot read the pattern file: 300 bytes, more than 256"},
-      {"show missing", "missing.wpt: cannot read the pattern file: No such file or directory"},
+      {"show missing", "missing.wpt: no such pattern file"},
       {"show folder", "folder.wpt: cannot read the pattern file: Is a directory"},
       {"export short p.pgm", "short.wpt: 100 bytes"},
       {"export good p.bmp", "must end in .png or .pgm"},
@@ -148,9 +148,13 @@ TEST(PatternCommand, MalformedInputGetsAMessageAndWritesNothing) {
       {"export good p.pgm --for gimp", "gimp not in"},
       {"import text.png p", "text.png"},
       {"import nothing.pgm p", "nothing.pgm"},
-      {"preview short --out p.gif", "short.wpt: 100 bytes"},
-      {"preview good --picture text.png --out p.gif", "text.png"},
-      {"preview good --wait 10 --out p.gif", "--wait"},
+      {"preview short p.gif", "short.wpt: 100 bytes"},
+      {"preview good p.gif --picture text.png", "text.png"},
+      {"preview good p.gif --wait 10", "--wait"},
+      {"preview good p.png", "p.png: GIF is the only format written here"},
+      {"preview good p.gif --once --loop 3", "excludes"},
+      {"show good --png p.jpg", "p.jpg: PNG is the only format written here"},
+      {"show nosuchkind", "nosuchkind.wpt: no such pattern file, nor a bundled pattern"},
   };
   const std::set<std::string> before = folder_listing();
   for (const auto& c : cases) {
@@ -180,3 +184,25 @@ TEST(PatternCommand, ExportImportRoundTripThroughTheCommandLine) {
 }
 
 }  // namespace
+
+TEST(PatternCommand, ABundledKindIsFoundByNameUnlessAFileHereHasThatName) {
+  ScratchDirectory scratch("pattern-bundled");
+  const std::string bundled = std::string(VELCA_SOURCE_DIR) + "/data/patterns/spiral.wpt";
+  ASSERT_EQ(run_command(velca("pattern show " + bundled + " >want.txt")).status, 0);
+  const auto found = run_command(velca("pattern show spiral"));
+  EXPECT_EQ(found.status, 0);
+  EXPECT_EQ(found.out, run_command("cat want.txt").out);
+  // A file of the name here wins: the user's own spiral.
+  ASSERT_EQ(run_command(velca("pattern new rows spiral")).status, 0);
+  EXPECT_NE(run_command(velca("pattern show spiral")).out, found.out);
+
+  std::ofstream("half.wpt", std::ios::binary) << std::string(128, '\0');
+  const std::string listed = run_command(velca("pattern list")).out;
+  EXPECT_NE(listed.find("  circle     " + std::string(VELCA_SOURCE_DIR) + "/data/patterns/circle.wpt\n"),
+            std::string::npos)
+      << listed;
+  EXPECT_NE(listed.find("In this folder:\n  half       half.wpt  (128 bytes, not a whole pattern)\n"
+                        "  spiral     spiral.wpt\n"),
+            std::string::npos)
+      << listed;
+}

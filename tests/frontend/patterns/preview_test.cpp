@@ -31,8 +31,8 @@ TEST(PatternPreview, IsTheRecordingOfWipeplayOnAFreshMachineWithThePicture) {
                                 " wipeplay c " + wait))
                   .status,
               0);
-    const auto result = run_command(home + velca(std::string("pattern preview c --picture photo.png --mode ") + mode +
-                                                 " --wait " + wait + " --out " + preview));
+    const auto result = run_command(home + velca(std::string("pattern preview c ") + preview + " --once --hold 0 --picture photo.png --mode " +
+                                                 mode + " --wait " + wait));
     ASSERT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");
     const std::string expected = read_file(by_hand);
@@ -42,11 +42,36 @@ TEST(PatternPreview, IsTheRecordingOfWipeplayOnAFreshMachineWithThePicture) {
   EXPECT_FALSE(std::filesystem::exists(scratch.path() / "state-home"));  // the user's machine is not touched
 }
 
+TEST(PatternPreview, TheMonitorsShapeAndAnyThreadCountGiveTheSameRecordingAsByHand) {
+  ScratchDirectory scratch("preview-shape");
+  const frontend::RgbImage photo = photo_like(400, 300);
+  frontend::write_png("photo.png", photo.rgb.data(), photo.width, photo.height);
+  ASSERT_EQ(run_command(velca("pattern new spiral sp")).status, 0);
+  ASSERT_EQ(run_command(velca("picture --state s photo.png")).status, 0);
+  ASSERT_EQ(run_command(velca("run --headless --aspect 4:3 --state s --record hand.gif wipeplay sp 0")).status, 0);
+  const GifPlayback hand = read_gif("hand.gif");
+  EXPECT_EQ(hand.width, 640);
+  EXPECT_EQ(hand.height, 480);
+  for (const char* threads : {"1", "15"}) {
+    const std::string out = std::string("preview-") + threads + ".gif";
+    ASSERT_EQ(run_command(std::string("OMP_NUM_THREADS=") + threads + " " +
+                          velca("pattern preview sp " + out + " --once --hold 0 --picture photo.png --aspect 4:3 --wait 0"))
+                  .status,
+              0);
+    EXPECT_TRUE(read_file(out) == read_file("hand.gif")) << threads << " threads";
+  }
+}
+
 TEST(PatternPreview, DissolvesTheDemoPictureUnlessGivenOne) {
   ScratchDirectory scratch("preview-demo");
   ASSERT_EQ(run_command(velca("pattern new rows r")).status, 0);
-  ASSERT_EQ(run_command(velca("pattern preview r --wait 1 --out r.gif")).status, 0);
+  ASSERT_EQ(run_command(velca("pattern preview r r.gif --wait 1")).status, 0);
   const GifPlayback gif = read_gif("r.gif");
+  // Made to be watched: it plays for ever, and the whole picture and the
+  // black end each stand a second before it starts again.
+  EXPECT_EQ(gif.plays, 0);
+  EXPECT_GE(gif.delays_cs.front(), 100);
+  EXPECT_GE(gif.delays_cs.back(), 100);
   const auto& first = gif.pictures.front();
   EXPECT_GT(
       std::count_if(first.begin(), first.end(), [](const pc98::Rgb& p) { return p.red + p.green + p.blue > 200; }),

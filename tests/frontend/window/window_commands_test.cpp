@@ -3,6 +3,7 @@
 // cannot have one goes on headless with the same output.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -36,6 +37,21 @@ TEST(WindowCommands, TheUsageTextNeverTriesAWindowAndADissolveFallsBackToHeadles
   const auto dissolve = run_command(kBrokenDisplay + bin("wipeplay") + " pat 0 2>err.txt");
   EXPECT_EQ(dissolve.status, 0);
   EXPECT_NE(read_file("err.txt").find("running without a window"), std::string::npos);
+}
+
+TEST(WindowCommands, UnderADeadDisplayTheEditorSaysSoOnceAndEndsWithoutADriver) {
+  // SDL would fall back to drawing into memory, an invisible window that
+  // waits for clicks for ever; that counts as no window.
+  ScratchDirectory scratch("window-dead-display");
+  const auto result = run_command("env -u SDL_VIDEODRIVER DISPLAY=:velca-dead XDG_STATE_HOME=. " + bin("wipemake") +
+                                  " x </dev/null 2>err.txt");
+  EXPECT_EQ(result.status, 255);
+  const std::string err = read_file("err.txt");
+  const std::string message = "no display answers (DISPLAY=:velca-dead); running without a window";
+  const size_t said = err.find(message);
+  ASSERT_NE(said, std::string::npos) << err;
+  EXPECT_EQ(err.find("running without a window", said + message.size()), std::string::npos) << err;
+  EXPECT_FALSE(std::filesystem::exists("x.wpt"));
 }
 
 TEST(WindowCommands, ShowWithoutADisplaySaysSo) {

@@ -78,7 +78,7 @@ TEST_F(WindowHost, ShowsTheRenderersPixelsOneToOneAndEnlargedInAResizedWindow) {
   frontend::WindowHost window(virtual_time_window());
   pc98::Machine machine(window, *pc98::boot_state(pc98::ColourMode::colour16));
   ASSERT_EQ(run_on(machine, draw_and_wait, {"draw"}), 0);
-  ASSERT_TRUE(window.window_open());
+  ASSERT_TRUE(window.is_open());
   const std::vector<pc98::Rgb> expected = rendered(machine.state());
   int width = 0, height = 0;
   std::vector<pc98::Rgb> shown = window_pixels(window.window_id(), width, height);
@@ -134,12 +134,12 @@ TEST_F(WindowHost, OpensOnlyWhenTheProgramTouchesTheScreen) {
   frontend::WindowHost window(virtual_time_window());
   pc98::Machine machine(window, *pc98::boot_state(pc98::ColourMode::colour16));
   EXPECT_EQ(run_on(machine, eraser::wipeplay_main, {"wipeplay"}), 0);  // the usage text
-  EXPECT_FALSE(window.window_open());
+  EXPECT_FALSE(window.is_open());
   run_on(machine, eraser::wipeplay_main, {"wipeplay", "missing", "1"});  // the not-found message
-  EXPECT_FALSE(window.window_open());
+  EXPECT_FALSE(window.is_open());
   write_file("pat.wpt", std::string(256, '\0'));
   EXPECT_EQ(run_on(machine, eraser::wipeplay_main, {"wipeplay", "pat", "0"}), 0);
-  EXPECT_TRUE(window.window_open());
+  EXPECT_TRUE(window.is_open());
 }
 
 // Square (column, row) of the editing grid, in screen pixels (window pixels at scale 1).

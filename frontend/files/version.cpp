@@ -1,0 +1,7 @@
+#include "files/version.hpp"
+
+namespace frontend {
+
+const char* velca_version() { return VELCA_VERSION; }
+
+}  // namespace frontend

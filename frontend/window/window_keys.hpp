@@ -1,0 +1,12 @@
+// The keys that work the window itself rather than the machine's keyboard
+// line, and their help text (`window_keys_help`, window/window.hpp).
+#pragma once
+#include <SDL.h>
+
+namespace frontend {
+
+enum class WindowKey { none, screenshot, record, full_screen, pause };
+
+WindowKey window_key(const SDL_Keysym& key);
+
+}  // namespace frontend

@@ -1,0 +1,104 @@
+// The velca command line as a user meets it: the list of commands, help that
+// names what each value is, usage errors that say "velca:" and exit 2, and
+// wipeplay and wipemake answering --help and --version themselves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "kit/command.hpp"
+
+namespace {
+
+using testing_support::bin;
+using testing_support::run_command;
+using testing_support::ScratchDirectory;
+
+// Standard output and standard error together.
+testing_support::CommandResult both(const std::string& command_line) {
+  return run_command("XDG_STATE_HOME=. " + command_line + " 2>&1");
+}
+
+TEST(CommandLine, BareVelcaAndHelpListEveryCommandOnALineOfItsOwn) {
+  ScratchDirectory scratch("cli-list");
+  for (const char* asked : {"", " help"}) {
+    SCOPED_TRACE(asked);
+    const auto listed = both(bin("velca") + asked);
+    EXPECT_EQ(listed.status, 0);
+    for (const char* command : {"run", "reset", "dump", "picture", "screenshot", "demo", "show", "pattern", "help"})
+      EXPECT_NE(listed.out.find("\n  " + std::string(command) + " "), std::string::npos) << command;
+  }
+  const auto one = both(bin("velca") + " help pattern new");
+  EXPECT_EQ(one.status, 0);
+  EXPECT_NE(one.out.find("Usage: velca pattern new [OPTIONS] KIND NAME"), std::string::npos) << one.out;
+}
+
+TEST(CommandLine, VersionIsTheProjectsEverywhere) {
+  EXPECT_EQ(both(bin("velca") + " --version").out, std::string("velca ") + VELCA_VERSION + "\n");
+  for (const char* program : {"wipeplay", "wipemake"}) {
+    const auto version = both(bin(program) + " --version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string(program) + " (velca) " + VELCA_VERSION + "\n");
+  }
+}
+
+TEST(CommandLine, UsageErrorsNameWhatIsWrongAndExitWith2) {
+  ScratchDirectory scratch("cli-usage");
+  struct Case {
+    const char* arguments;
+    const char* said;
+  };
+  for (const Case& wrong : {
+           Case{"bogus", "velca: 'bogus' is not a command of velca (velca --help lists them)\n"},
+           Case{"pattern bogus", "velca: 'bogus' is not a command of velca pattern (velca pattern --help lists them)\n"},
+           Case{"run --bogus wipeplay", "velca: '--bogus' is not an option or argument of velca run\n"},
+           Case{"dump --bogus text", "velca: '--bogus' is not an option or argument of velca dump\n"},
+           Case{"run --scale 99 wipeplay", "velca: --scale: Value 99 not in range 1 to 16"},
+           Case{"run", "velca: PROGRAM is required"},
+           Case{"dump", "velca: WHAT is required"},
+           Case{"help bogus", "velca: help: no command named 'bogus' in velca"},
+       }) {
+    SCOPED_TRACE(wrong.arguments);
+    const auto result = both(bin("velca") + " " + wrong.arguments);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out.rfind(wrong.said, 0), 0u) << result.out;
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
+  }
+  EXPECT_FALSE(std::filesystem::exists("velca"));  // no state was made on the way
+}
+
+TEST(CommandLine, HelpNamesEachValueAndShowsTheProgramsOperands) {
+  const std::string help = both(bin("velca") + " run --help").out;
+  EXPECT_NE(help.find("Usage: velca run [OPTIONS] PROGRAM [ARGS…]"), std::string::npos) << help;
+  for (const char* named : {"--state FILE", "--scale N", "--aspect square|4:3", "--record FILE", "--loop N"})
+    EXPECT_NE(help.find(named), std::string::npos) << named;
+  for (const char* leaked : {"TEXT", "INT", "Excludes", "Needs", "REQUIRED"})
+    EXPECT_EQ(help.find(leaked), std::string::npos) << leaked;
+}
+
+TEST(CommandLine, DoubleDashEndsRunsOptionsAndANameStartingWithADashReachesTheProgram) {
+  ScratchDirectory scratch("cli-dash");
+  const auto usage = both(bin("velca") + " run --state s -- wipeplay");
+  EXPECT_EQ(usage.status, 0);
+  EXPECT_NE(usage.out.find("usage:wipeplay fname n"), std::string::npos);
+  // After PROGRAM every word is the program's, even one that looks like an option.
+  const auto dashed = both(bin("velca") + " run --state s wipeplay --help 1");
+  EXPECT_NE(dashed.out.find("'--help.wpt'"), std::string::npos) << dashed.out;
+}
+
+TEST(CommandLine, TheProgramsAnswerHelpOnLinuxWithoutTouchingTheMachine) {
+  ScratchDirectory scratch("cli-program-help");
+  // A display is named but cannot open: were the editor started, it would say so.
+  for (const char* program : {"wipeplay", "wipemake"}) {
+    SCOPED_TRACE(program);
+    const auto help = both("DISPLAY=:velca-test SDL_VIDEODRIVER=velca-none " + bin(program) + " --help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind(std::string("Usage: ") + program, 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("Keys in the window:"), std::string::npos);
+    EXPECT_EQ(help.out.find("running without a window"), std::string::npos);
+  }
+  EXPECT_FALSE(std::filesystem::exists("velca/machine.state"));
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// The window's own keys on SDL's offscreen driver: screenshots and
+// recordings to numbered files, and velca show following its state file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frontend/media/gif_reading.hpp"
+#include "kit/command.hpp"
+#include "media/picture_image.hpp"
+#include "offscreen.hpp"
+#include "pc98/boot.hpp"
+#include "pc98/machine.hpp"
+#include "pc98/platform.hpp"
+#include "screen/graphics.hpp"
+#include "window/window_host.hpp"
+
+namespace {
+
+using namespace window_testing;
+using testing_support::ScratchDirectory;
+
+class WindowKeys : public OffscreenTest {};
+
+frontend::WindowHostOptions keyed_window() {
+  frontend::WindowHostOptions options;
+  options.real_time = false;
+  options.look = {1, false};
+  options.capture_stem = "prog";
+  return options;
+}
+
+// Shows the graphics screen and waits the given number of retraces, the
+// keys pushed beforehand acting at the first of them.
+void show_and_wait(int retraces) {
+  graphics_init();
+  graphics_show();
+  for (int i = 0; i < retraces; ++i) wait_vsync();
+}
+
+TEST_F(WindowKeys, ScreenshotAndRecordKeysWriteTheNextNumberedFiles) {
+  ScratchDirectory scratch("window-keys");
+  std::filesystem::create_directory("prog-001.png");  // taken: the screenshot goes to the next number
+  push_key(SDLK_F12);
+  push_key(SDLK_F9);
+  frontend::WindowHost window(keyed_window());
+  pc98::Machine machine(window, *pc98::boot_state(pc98::ColourMode::colour16));
+  {
+    pc98::MachineBinding binding(machine);
+    show_and_wait(1);     // the window opens and takes both keys
+    push_key(SDLK_F9);    // stop recording after some frames
+    show_and_wait(30);
+  }
+  window.run_ended(machine.state());
+  ASSERT_TRUE(std::filesystem::is_regular_file("prog-002.png"));
+  const frontend::RgbImage shot = frontend::decode_picture("prog-002.png");
+  EXPECT_EQ(shot.width, 640);
+  EXPECT_EQ(shot.height, 400);
+  ASSERT_TRUE(std::filesystem::is_regular_file("prog-001.gif"));
+  const GifPlayback gif = read_gif("prog-001.gif");
+  EXPECT_EQ(gif.plays, 1);
+  EXPECT_GE(gif.pictures.size(), 1u);
+}
+
+TEST_F(WindowKeys, PauseHoldsTheMachineUntilItsKeyComesAgain) {
+  ScratchDirectory scratch("window-pause");
+  push_key(SDLK_PAUSE);
+  // The second press comes from another thread while the machine stands still.
+  const SDL_TimerID timer = SDL_AddTimer(
+      300, [](Uint32, void*) -> Uint32 {
+        push_key(SDLK_p, KMOD_LCTRL);
+        return 0;
+      },
+      nullptr);
+  ASSERT_NE(timer, 0) << SDL_GetError();
+  frontend::WindowHost window(keyed_window());
+  pc98::Machine machine(window, *pc98::boot_state(pc98::ColourMode::colour16));
+  const uint32_t before = SDL_GetTicks();
+  {
+    pc98::MachineBinding binding(machine);
+    show_and_wait(3);  // in virtual time: no wait at all, but for the pause
+  }
+  EXPECT_GE(SDL_GetTicks() - before, 250u);
+}
+
+TEST_F(WindowKeys, FollowShowsEachNewStateUntilTheWindowIsClosed) {
+  frontend::WindowHost window(keyed_window());
+  ASSERT_TRUE(window.open());
+  auto first = pc98::boot_state(pc98::ColourMode::colour16);
+  auto second = pc98::boot_state(pc98::ColourMode::colour16);
+  second->graphics.display_on = false;  // a black screen
+  int asked = 0;
+  std::vector<pc98::Rgb> shown_first, shown_second;
+  window.follow([&]() -> const pc98::MachineState* {
+    int width = 0, height = 0;
+    switch (asked++) {
+      case 0: return first.get();
+      case 1: shown_first = window_pixels(window.window_id(), width, height); return nullptr;
+      case 2: return second.get();
+      case 3: shown_second = window_pixels(window.window_id(), width, height); return nullptr;
+      default: push_quit(); return nullptr;
+    }
+  });
+  ASSERT_FALSE(shown_first.empty());
+  EXPECT_NE(shown_first, shown_second);
+  EXPECT_EQ(shown_second, std::vector<pc98::Rgb>(shown_second.size()));
+}
+
+}  // namespace

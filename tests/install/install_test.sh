@@ -1,0 +1,23 @@
+#!/bin/sh
+# make install and make uninstall with a PREFIX other than the one build/ was
+# configured with: everything lands under it, runs from there, and goes again.
+set -eu
+source_dir=$1 build_dir=$2
+prefix=$(mktemp -d)/opt/velca
+trap 'rm -rf "$(dirname "$(dirname "$prefix")")"' EXIT
+fail() { echo "install test: $*" >&2; exit 1; }
+
+make -s -C "$source_dir" install BUILD="$build_dir" PREFIX="$prefix" >/dev/null
+for file in bin/velca bin/wipeplay bin/wipemake share/man/man1/velca.1 share/man/man1/wipeplay.1 \
+            share/man/man1/wipemake.1 share/bash-completion/completions/velca share/velca/patterns/spiral.wpt; do
+  [ -f "$prefix/$file" ] || fail "$file is not under the prefix"
+done
+grep -q 'mouse.-script' "$prefix/share/man/man1/velca.1" || fail "velca.1 does not carry the commands' options"
+"$prefix/bin/velca" --version | grep -q '^velca ' || fail "the installed velca does not run"
+"$prefix/bin/velca" pattern list | grep -q "$prefix/share/velca/patterns/spiral.wpt" ||
+  fail "the installed velca does not find its bundled patterns"
+
+make -s -C "$source_dir" uninstall BUILD="$build_dir" PREFIX="$prefix" >/dev/null
+left=$(find "$prefix" ! -type d)
+[ -z "$left" ] || fail "left after uninstall: $left"
+echo "install test: ok"
