@@ -78,6 +78,10 @@ def in_process(runs):
     for name, label in (("BM_DissolveWait9Colour16", "16-colour"), ("BM_DissolveWait9Colour256", "256-colour")):
         figure("machine", f"wait-9 dissolve, emulated s per wall s ({label})",
                [run["emulated_per_wall"] for run in runs[name]], "", ">= 200", lambda s: s >= 200, digits=0)
+    bombs = runs["BM_PictureBombRefused"]
+    figure("machine", "JPEG of 12,000 scans refused, s per MB of file",
+           [run["seconds_per_megabyte"] if run["refused"] == 1 else float("inf") for run in bombs], "s", "< 0.1",
+           lambda s: s < 0.1, digits=4)
     for name, label in (("BM_RenderScreen16", "16-colour"), ("BM_RenderScreen256", "256-colour")):
         figure("machine", f"renderer frames per second ({label})", [1e9 / run["cpu_time"] for run in runs[name]],
                "", ">= 5000", lambda f: f >= 5000, digits=0)
