@@ -43,6 +43,9 @@ def in_process(results):
     bomb = results["BM_PictureBombRefused"]
     line("JPEG of 12,000 scans refused, s per MB of file", f"{bomb['seconds_per_megabyte']:.4f}", "< 0.1",
          bomb["refused"] == 1 and bomb["seconds_per_megabyte"] < 0.1)
+    for name, label in (("BM_ReducePhoto16", "16-colour"), ("BM_ReducePhoto256", "256-colour")):
+        ms = results[name]["real_time"]
+        line(f"colour reduction of a photo on one thread, ms ({label})", f"{ms:.0f}", "<= 250", ms <= 250)
     for name, bench in results.items():
         if name.startswith("BM_Render"):
             fps = 1e9 / bench["cpu_time"] if bench.get("time_unit") == "ns" else bench.get("items_per_second", 0)
