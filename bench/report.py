@@ -82,6 +82,9 @@ def in_process(runs):
     figure("machine", "JPEG of 12,000 scans refused, s per MB of file",
            [run["seconds_per_megabyte"] if run["refused"] == 1 else float("inf") for run in bombs], "s", "< 0.1",
            lambda s: s < 0.1, digits=4)
+    for name, label in (("BM_ReducePhoto16", "16-colour"), ("BM_ReducePhoto256", "256-colour")):
+        figure("machine", f"colour reduction of a photo on one thread ({label})",
+               [run["real_time"] for run in runs[name]], "ms", "<= 250", lambda ms: ms <= 250, digits=0)
     for name, label in (("BM_RenderScreen16", "16-colour"), ("BM_RenderScreen256", "256-colour")):
         figure("machine", f"renderer frames per second ({label})", [1e9 / run["cpu_time"] for run in runs[name]],
                "", ">= 5000", lambda f: f >= 5000, digits=0)
