@@ -146,7 +146,8 @@ RgbImage decode_picture(const std::filesystem::path& path) {
   struct stat found;
   if (::fstat(descriptor, &found) != 0 || !S_ISREG(found.st_mode)) {
     ::close(descriptor);
-    throw Failure(FailureKind::bad_input, path.string(), "cannot open the file: not a regular file");
+    throw Failure(FailureKind::bad_input, path.string(),
+                  S_ISDIR(found.st_mode) ? "cannot open the file: Is a directory" : "cannot open the file: not a regular file");
   }
   ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
   std::unique_ptr<std::FILE, FileCloser> file(::fdopen(descriptor, "rb"));
