@@ -15,9 +15,9 @@ using testing_support::bin;
 using testing_support::run_command;
 using testing_support::ScratchDirectory;
 
-// Standard output and standard error together.
+// Standard output and standard error together; the default machine in the current folder.
 testing_support::CommandResult both(const std::string& command_line) {
-  return run_command("XDG_STATE_HOME=. " + command_line + " 2>&1");
+  return run_command("XDG_STATE_HOME=\"$PWD\" " + command_line + " 2>&1");
 }
 
 TEST(CommandLine, BareVelcaAndHelpListEveryCommandOnALineOfItsOwn) {

@@ -74,7 +74,7 @@ std::vector<int> wipeplay_order(const std::string& name) {
   std::vector<uint8_t> white(640 * 400 * 3, 255);
   std::fill(white.end() - 3, white.end(), 0);  // one black pixel, so that black is the colour erased to
   frontend::write_png("white.png", white.data(), 640, 400);
-  EXPECT_EQ(run_command(velca("pattern preview " + name + " --picture white.png --wait 1 --out w.gif")).status, 0);
+  EXPECT_EQ(run_command(velca("pattern preview " + name + " w.gif --once --hold 0 --picture white.png --wait 1")).status, 0);
   std::vector<std::vector<uint8_t>> pictures;
   for (const auto& picture : read_gif("w.gif").pictures) {
     std::vector<uint8_t> reds(picture.size());

@@ -67,6 +67,7 @@ TEST_F(WindowKeys, PauseHoldsTheMachineUntilItsKeyComesAgain) {
   ScratchDirectory scratch("window-pause");
   push_key(SDLK_PAUSE);
   // The second press comes from another thread while the machine stands still.
+  const uint32_t before = SDL_GetTicks();
   const SDL_TimerID timer = SDL_AddTimer(
       300, [](Uint32, void*) -> Uint32 {
         push_key(SDLK_p, KMOD_LCTRL);
@@ -76,7 +77,6 @@ TEST_F(WindowKeys, PauseHoldsTheMachineUntilItsKeyComesAgain) {
   ASSERT_NE(timer, 0) << SDL_GetError();
   frontend::WindowHost window(keyed_window());
   pc98::Machine machine(window, *pc98::boot_state(pc98::ColourMode::colour16));
-  const uint32_t before = SDL_GetTicks();
   {
     pc98::MachineBinding binding(machine);
     show_and_wait(3);  // in virtual time: no wait at all, but for the pause
