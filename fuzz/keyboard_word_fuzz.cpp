@@ -14,18 +14,20 @@
 #include "fuzz_check.hpp"
 #include "fuzz_machine.hpp"
 #include "kit/bound_machine.hpp"
+#include "pc98/host.hpp"
 
 namespace {
 
 bool is_separator(char byte) { return byte == ' ' || (byte >= 0x09 && byte <= 0x0D); }
 
-// The bytes standard input hands over: each line with its line end, cut at
-// the first 1Ah, after which the input has ended.
+// The bytes standard input hands over: each line (at most the bytes DOS
+// keeps of one) with its line end, cut at the first 1Ah, after which the
+// input has ended.
 std::string input_stream(const std::deque<std::string>& lines) {
   std::string stream;
   for (const std::string& line : lines) {
     const size_t end = line.find('\x1A');
-    stream += line.substr(0, end);
+    stream += line.substr(0, std::min(end, pc98::kConsoleLineBytes));
     if (end != std::string::npos) break;
     stream += '\n';
   }

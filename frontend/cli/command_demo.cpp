@@ -54,6 +54,7 @@ struct DemoSettings {
   std::string pattern = "spiral";
   std::filesystem::path out = kDemoFile;
   Playback playback;
+  bool aspect_4_3 = false;
 };
 
 int run_demo(const DemoSettings& settings) {
@@ -76,6 +77,7 @@ int run_demo(const DemoSettings& settings) {
   options.entry = demo_main;
   options.window = true;  // live, in real time, when there is a display; the recording keeps emulated time
   options.arguments = {"pattern"};
+  options.look.aspect_4_3 = settings.aspect_4_3;
   int status;
   {
     WorkingFolder inside(folder.path());
@@ -97,6 +99,9 @@ void add_demo_command(CLI::App& app, int& status) {
                    std::string("The recording, FILE.gif (default ") + kDemoFile + " here; - for standard output)")
       ->option_text("FILE");
   add_playback_options(*demo, settings->playback);
+  add_aspect_option(*demo, settings->aspect_4_3,
+                    "square: the window and the GIF 640 x 400, pixel for pixel (default); 4:3: 640 x 480, as the "
+                    "PC-98 monitor shows it");
   demo->footer("It plays in a window when there is a display, writes the recording either way and prints its path.");
   demo->callback([settings, &status] { status = run_demo(*settings); });
 }

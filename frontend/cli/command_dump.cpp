@@ -1,6 +1,4 @@
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "cli/commands.hpp"
@@ -44,9 +42,7 @@ void add_dump_command(CLI::App& app, int& status) {
                             : what == "planes"    ? dump_planes(*state, settings->page)
                             : what == "packed"    ? dump_packed(*state)
                                                   : dump_text_vram(*state);
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-      throw Failure(FailureKind::bad_input, "standard output", std::strerror(errno));
+    std::fwrite(out.data(), 1, out.size(), stdout);  // a failed write is reported as the command ends
     status = 0;
   });
 }

@@ -22,6 +22,7 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
     std::string name;
     std::optional<std::filesystem::path> picture;
     int wait = 1, mode = 16;
+    bool aspect_4_3 = false;
     std::filesystem::path out;
     Playback playback;
   };
@@ -42,6 +43,9 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
       ->transform(decimal())
       ->check(CLI::IsMember({16, 256}));
   add_playback_options(*preview, settings->playback);
+  add_aspect_option(*preview, settings->aspect_4_3,
+                    "square: a 640 x 400 GIF, pixel for pixel (default); 4:3: 640 x 480, as the PC-98 monitor "
+                    "shows it");
   preview->footer(
       "With --once --hold 0, the same recording as `velca picture [--mode 256] IMAGE` on a fresh machine followed "
       "by `velca run --record OUT.gif wipeplay NAME N`, without touching your machine.");
@@ -51,7 +55,7 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
     // Everything about the input is checked before anything is written.
     const ErasePattern pattern = load_whole_pattern(settings->name);
     const RgbImage picture = settings->picture ? fit_picture(decode_picture(*settings->picture), pc98::kScreenWidth,
-                                                             pc98::kScreenHeight, FitMode::fit)
+                                                             pc98::kScreenHeight, FitMode::fit, kMonitorPixelHeight)
                                                : demo_picture();
     const IndexedPicture reduced = reduce_picture(picture, mode, true);
     // wipeplay plays a copy in the machine's own folder, under a short DOS
@@ -66,6 +70,7 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
     options.record_path = settings->out == "-" ? settings->out : std::filesystem::absolute(settings->out);
     options.record_plays = settings->playback.plays;
     options.record_hold_cs = settings->playback.hold_cs();
+    options.look.aspect_4_3 = settings->aspect_4_3;
     options.program = "wipeplay";
     options.arguments = {"preview", std::to_string(settings->wait)};
     WorkingFolder inside(folder.path());

@@ -12,6 +12,7 @@ void add_picture_command(CLI::App& app, int& status) {
     std::optional<std::filesystem::path> state;
     int mode = 16, page = 0;
     bool fit = false, fill = false, stretch = false, no_dither = false;
+    bool aspect_4_3 = true;
     std::filesystem::path image;
   };
   auto settings = std::make_shared<Settings>();
@@ -31,6 +32,10 @@ void add_picture_command(CLI::App& app, int& status) {
   auto* stretch = picture->add_flag("--stretch", settings->stretch, "Whole picture on the whole screen");
   fit->excludes(fill, stretch);
   fill->excludes(stretch);
+  add_aspect_option(*picture, settings->aspect_4_3,
+                    "4:3: fitted for the PC-98 monitor, whose pixels are 1.2 times as tall as wide, so that a 4:3 "
+                    "photo fills the screen (default); square: as if its pixels were square. A 640 x 400 picture "
+                    "is taken pixel for pixel either way");
   picture->add_flag("--no-dither", settings->no_dither, "Reduce the colours without dithering");
   picture->add_option("IMAGE", settings->image, "The picture file")->required();
   picture->callback([settings, page, &status] {
@@ -41,7 +46,8 @@ void add_picture_command(CLI::App& app, int& status) {
     // Everything that can fail with the picture happens before the state is
     // touched, so that a bad file changes nothing.
     const RgbImage screen_picture =
-        fit_picture(decode_picture(settings->image), pc98::kScreenWidth, pc98::kScreenHeight, fit_mode);
+        fit_picture(decode_picture(settings->image), pc98::kScreenWidth, pc98::kScreenHeight, fit_mode,
+                    settings->aspect_4_3 ? kMonitorPixelHeight : 1);
     const IndexedPicture reduced = reduce_picture(screen_picture, mode, !settings->no_dither);
     const std::filesystem::path path = state_path_or_default(settings->state);
     StateLock lock(path);

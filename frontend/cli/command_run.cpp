@@ -51,13 +51,15 @@ void add_run_command(CLI::App& app, int& status) {
                                  "No mouse driver is resident (default headless; in a window the window's mouse is "
                                  "the driver's)");
   mouse_script->excludes(no_mouse);
-  run->add_option("--screenshot", settings->screenshot, "Write what the monitor shows at the end to FILE.png")
+  run->add_option("--screenshot", settings->screenshot, "Write what the monitor shows at the end to FILE.png (640 x 480 with --aspect 4:3)")
       ->option_text("FILE");
   run->add_option("--record", settings->record,
-                  "Record what the monitor shows, in true emulated time, as an animated GIF FILE.gif")
+                  "Record what the monitor shows, in true emulated time, as an animated GIF FILE.gif (640 x 480 with "
+                   "--aspect 4:3)")
       ->option_text("FILE");
   run->add_option("--loop", settings->plays, "The recording plays N times (0: forever; default once)")
       ->option_text("N")
+      ->transform(decimal())
       ->check(CLI::Range(0, kMaxPlays))
       ->needs("--record");
   run->add_flag("--raw-bytes", settings->raw_bytes,

@@ -36,10 +36,14 @@ void add_window_options(CLI::App& command, WindowLook& look) {
       ->option_text("N")
       ->transform(decimal())
       ->check(CLI::Range(1, 16));
+  add_aspect_option(command, look.aspect_4_3,
+                    "square: pixels as they are (default); 4:3: the PC-98 monitor's picture, 640 x 480 at scale 1");
+}
+
+void add_aspect_option(CLI::App& command, bool& aspect_4_3, const std::string& help) {
   command
       .add_option_function<std::string>(
-          "--aspect", [&look](const std::string& aspect) { look.aspect_4_3 = aspect == "4:3"; },
-          "square: pixels as they are (default); 4:3: the PC-98 monitor's picture")
+          "--aspect", [&aspect_4_3](const std::string& aspect) { aspect_4_3 = aspect == "4:3"; }, help)
       ->option_text("square|4:3")
       ->check(CLI::IsMember({"square", "4:3"}));
 }

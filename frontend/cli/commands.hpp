@@ -28,6 +28,9 @@ std::filesystem::path state_path_or_default(const std::optional<std::filesystem:
 // anything but digits is refused. Every integer option takes it first.
 const CLI::Validator& decimal();
 
+// --aspect square|4:3: whether pictures take the PC-98 monitor's 4:3 shape.
+void add_aspect_option(CLI::App& command, bool& aspect_4_3, const std::string& help);
+
 // --scale N and --aspect square|4:3, for the commands that open a window.
 void add_window_options(CLI::App& command, WindowLook& look);
 

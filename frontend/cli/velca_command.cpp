@@ -137,9 +137,7 @@ int velca_command(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     return usage_error(error.what());
   } catch (const Failure& failure) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "velca: %s\n", failure.what());
-    return exit_status(failure.kind());
+    return report_failure(failure);
   }
   if (app.get_subcommands().empty()) std::fputs(app.help().c_str(), stdout);
   return status;

@@ -9,11 +9,11 @@ constexpr size_t kShownHead = 70, kShownTail = 40;
 
 bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-std::string escaped(std::string_view bytes) {
+std::string escaped(std::string_view bytes, bool keep_line_ends = false) {
   std::string shown;
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
+    if ((byte < 0x20 && !(keep_line_ends && byte == '\n')) || byte == 0x7F) {
       char code[5];
       std::snprintf(code, sizeof code, "\\x%02X", byte);
       shown += code;
@@ -33,6 +33,8 @@ std::string display_name(std::string_view name) {
   while (tail < name.size() && is_continuation(static_cast<unsigned char>(name[tail]))) ++tail;
   return escaped(name.substr(0, head)) + "..." + escaped(name.substr(tail));
 }
+
+std::string without_control_bytes(std::string_view text) { return escaped(text, true); }
 
 std::string display_name(const std::filesystem::path& path) { return display_name(std::string_view(path.native())); }
 

@@ -14,6 +14,10 @@ inline constexpr size_t kShownNameBytes = 120;
 // bytes of name as its beginning and end around "...", never cutting a UTF-8
 // character.
 std::string display_name(std::string_view name);
+
+// Only the escaping, for a whole message (its line ends kept): whatever names
+// it holds cannot reach the terminal as control bytes.
+std::string without_control_bytes(std::string_view text);
 std::string display_name(const std::filesystem::path& path);
 
 }  // namespace frontend

@@ -6,6 +6,8 @@
 #include <new>
 #include <system_error>
 
+#include "files/display_name.hpp"
+
 namespace frontend {
 namespace {
 
@@ -60,13 +62,13 @@ Failure current_failure() {
 
 int report_failure(const Failure& failure) {
   std::fflush(stdout);
-  std::fprintf(stderr, "velca: %s\n", failure.what());
+  std::fprintf(stderr, "velca: %s\n", without_control_bytes(failure.what()).c_str());
   return exit_status(failure.kind());
 }
 
 void report_notice(const std::string& message) {
   std::fflush(stdout);
-  std::fprintf(stderr, "velca: %s\n", message.c_str());
+  std::fprintf(stderr, "velca: %s\n", without_control_bytes(message).c_str());
 }
 
 }  // namespace frontend

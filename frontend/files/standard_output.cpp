@@ -1,12 +1,22 @@
 #include "files/standard_output.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+
+#include "files/failure.hpp"
 
 namespace frontend {
+
+void hold_closed_standard_descriptors() {
+  for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+    if (::fcntl(descriptor, F_GETFD) < 0 && errno == EBADF)
+      ::open("/dev/null", descriptor == STDIN_FILENO ? O_WRONLY : O_RDONLY);  // takes the lowest free number
+}
 
 int finish_standard_output(int status) {
   errno = 0;
@@ -16,8 +26,9 @@ int finish_standard_output(int status) {
   // descriptor still tells of itself.
   if (errno == 0 && ::write(STDOUT_FILENO, "", 0) != 0 && errno == 0) errno = EIO;
   const char* reason = errno != 0 ? std::strerror(errno) : "a write failed";
-  std::fprintf(stderr, "velca: standard output: %s\n", reason);
-  return status == 0 ? 1 : status;
+  // A command that failed has said so already; its one report stands.
+  if (status != 0) return status;
+  return report_failure(Failure(FailureKind::bad_input, "standard output", reason));
 }
 
 }  // namespace frontend

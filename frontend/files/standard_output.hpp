@@ -4,9 +4,15 @@
 
 namespace frontend {
 
-// Flushes standard output. When any write to it failed, says so on standard
-// error ("velca: standard output: REASON") and returns 1 for a status of 0;
-// otherwise returns the status as it was.
+// A standard descriptor that was closed when velca started is held by
+// /dev/null opened the wrong way round, so that no file velca opens takes its
+// number (and its bytes), and a write to standard output still fails.
+// Called first thing in main.
+void hold_closed_standard_descriptors();
+
+// Flushes standard output. When any write to it failed and the command had
+// succeeded, reports the failure ("velca: standard output: REASON", bad input)
+// and returns its status, 1; otherwise returns the status as it was.
 int finish_standard_output(int status);
 
 }  // namespace frontend

@@ -59,8 +59,13 @@ void remove_temporary(const std::filesystem::path& temporary) {
 
 void remove_every_temporary_for_good() {
   registry_lock().lock();  // never unlocked: nothing of this run may start a new file
-  std::error_code ignored;
-  for (const std::filesystem::path& path : remembered()) std::filesystem::remove_all(path, ignored);
+  // The run may still be making a file inside a temporary folder (a lock, a
+  // copy) while the folder is emptied: it is emptied again until it is gone.
+  for (const std::filesystem::path& path : remembered()) {
+    std::error_code error;
+    for (int attempt = 0; attempt < 1000 && std::filesystem::exists(std::filesystem::symlink_status(path, error)); ++attempt)
+      std::filesystem::remove_all(path, error);
+  }
   remembered().clear();
 }
 

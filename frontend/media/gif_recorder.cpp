@@ -11,11 +11,9 @@
 #include <string>
 
 #include "files/failure.hpp"
-#include "pc98/monitor.hpp"
 #include "pc98/raster.hpp"
 #include "files/display_name.hpp"
 #include "media/picture_image.hpp"
-#include "text/text_font_loader.hpp"
 
 namespace frontend {
 namespace {
@@ -88,17 +86,16 @@ GifRecorder::GifRecorder(const std::filesystem::path& path, const pc98::MachineS
                          const GifRecorderOptions& options)
     : path_(path),
       options_(options),
+      height_(shape_height(options.shape)),
       file_(path, FailureKind::bad_input, "cannot write the recording"),
       start_ns_(start.clock.now_ns),
-      next_retrace_ns_(pc98::next_vsync_start(start.clock.now_ns)),
-      pending_(pc98::kScreenPixels),
-      scratch_(pc98::kScreenPixels) {
+      next_retrace_ns_(pc98::next_vsync_start(start.clock.now_ns)) {
   render(start, pending_);
   int error = 0;
   gif_ = EGifOpen(this, &GifRecorder::write_bytes, &error);
   if (!gif_) fail(error);
   EGifSetGifVersion(gif_, true);
-  if (EGifPutScreenDesc(gif_, pc98::kScreenWidth, pc98::kScreenHeight, 8, 0, nullptr) == GIF_ERROR) fail(gif_->Error);
+  if (EGifPutScreenDesc(gif_, pc98::kScreenWidth, height_, 8, 0, nullptr) == GIF_ERROR) fail(gif_->Error);
   if (options_.plays != 1) write_loop_extension();
 }
 
@@ -107,7 +104,7 @@ GifRecorder::~GifRecorder() {
 }
 
 void GifRecorder::render(const pc98::MachineState& state, Image& into) const {
-  pc98::render_screen(state, text_font(), pc98::ScreenPixels(into.data(), pc98::kScreenPixels));
+  render_shaped(state, options_.shape, into);
 }
 
 // The recording's clock in whole centiseconds, rounded.
@@ -127,7 +124,6 @@ void GifRecorder::frame(const pc98::MachineState& state, pc98::FrameReason reaso
   const int delay = centiseconds_until(retrace_ns) - emitted_cs_;
   if (delay >= kMinDelayCs || (!held_ && frames_written_ == 0)) emit(std::move(pending_), std::max(delay, kMinDelayCs));
   pending_.swap(scratch_);
-  if (scratch_.empty()) scratch_.resize(pc98::kScreenPixels);
 }
 
 void GifRecorder::emit(Image&& image, int delay_cs) {
@@ -163,12 +159,12 @@ void GifRecorder::finish(const pc98::MachineState& end) {
 void GifRecorder::write(const HeldFrame& frame) {
   const Image& image = frame.image;
   const bool first = canvas_.empty();
-  int left = 0, top = 0, right = pc98::kScreenWidth - 1, bottom = pc98::kScreenHeight - 1;
+  int left = 0, top = 0, right = pc98::kScreenWidth - 1, bottom = height_ - 1;
   if (!first) {
     // The rectangle around the changed pixels (one pixel when none changed,
     // so that the frame still carries its delay).
-    left = pc98::kScreenWidth, top = pc98::kScreenHeight, right = -1, bottom = -1;
-    for (int y = 0; y < pc98::kScreenHeight; ++y) {
+    left = pc98::kScreenWidth, top = height_, right = -1, bottom = -1;
+    for (int y = 0; y < height_; ++y) {
       const pc98::Rgb* now = &image[size_t(y) * pc98::kScreenWidth];
       const pc98::Rgb* before = &canvas_[size_t(y) * pc98::kScreenWidth];
       if (std::equal(now, now + pc98::kScreenWidth, before)) continue;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/output_file.hpp"
+#include "media/monitor_shape.hpp"
 #include "pc98/host.hpp"
 #include "pc98/machine_state.hpp"
 
@@ -23,6 +24,7 @@ inline constexpr int kMaxPlays = 65536;
 struct GifRecorderOptions {
   int plays = 1;          // how many times a viewer plays it; 0: forever
   int hold_cs = 0;        // the first and the last picture stand this much longer
+  PictureShape shape = PictureShape::screen;  // 640 x 400, or the monitor's 640 x 480
 };
 
 class GifRecorder {
@@ -59,6 +61,7 @@ class GifRecorder {
 
   std::filesystem::path path_;
   GifRecorderOptions options_;
+  int height_;  // of the pictures written
   OutputFile file_;
   std::string write_failure_;  // why the last write to file_ failed
   GifFileType* gif_ = nullptr;

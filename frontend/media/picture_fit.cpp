@@ -31,20 +31,23 @@ std::vector<std::vector<Tap>> taps_by_source(int source_size, double first, doub
 
 }  // namespace
 
-RgbImage fit_picture(const RgbImage& picture, int width, int height, FitMode mode) {
+RgbImage fit_picture(const RgbImage& picture, int width, int height, FitMode mode, double pixel_height) {
+  if (picture.width == width && picture.height == height) return picture;
   int target_x = 0, target_y = 0, target_width = width, target_height = height;
   double source_x = 0, source_y = 0, source_width = picture.width, source_height = picture.height;
-  const double scale_x = double(width) / picture.width, scale_y = double(height) / picture.height;
+  // Scales in screen pixels across a picture pixel; down the screen, a
+  // picture pixel takes 1 / pixel_height as many lines as it takes columns.
+  const double scale_x = double(width) / picture.width, scale_y = height * pixel_height / picture.height;
   if (mode == FitMode::fit) {
     const double scale = std::min(scale_x, scale_y);
     target_width = std::clamp(int(std::lround(picture.width * scale)), 1, width);
-    target_height = std::clamp(int(std::lround(picture.height * scale)), 1, height);
+    target_height = std::clamp(int(std::lround(picture.height * scale / pixel_height)), 1, height);
     target_x = (width - target_width) / 2;
     target_y = (height - target_height) / 2;
   } else if (mode == FitMode::fill) {
     const double scale = std::max(scale_x, scale_y);
     source_width = width / scale;
-    source_height = height / scale;
+    source_height = height * pixel_height / scale;
     source_x = (picture.width - source_width) / 2;
     source_y = (picture.height - source_height) / 2;
   }

@@ -28,7 +28,14 @@ enum class FitMode {
   stretch,  // whole picture on the whole screen
 };
 
-// The picture resampled (by area averaging) to width x height.
-RgbImage fit_picture(const RgbImage& picture, int width, int height, FitMode mode);
+// How tall a PC-98 pixel is on its monitor, for a width of 1: the 640 x 400
+// screen fills a 4:3 tube.
+inline constexpr double kMonitorPixelHeight = 1.2;
+
+// The picture resampled (by area averaging) to width x height screen pixels,
+// each `pixel_height` times as tall as wide (1: square), so that it keeps its
+// proportions on a monitor that shows them so. A picture of exactly width x
+// height is already in the screen's form and is taken pixel for pixel.
+RgbImage fit_picture(const RgbImage& picture, int width, int height, FitMode mode, double pixel_height = 1);
 
 }  // namespace frontend

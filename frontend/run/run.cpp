@@ -57,6 +57,11 @@ int run_on_machine(pc98::Machine& machine, ProgramMain entry, const RunOptions& 
   }
 }
 
+// Recordings and screenshots take the shape the window shows.
+PictureShape picture_shape(const WindowLook& look) {
+  return look.aspect_4_3 ? PictureShape::monitor : PictureShape::screen;
+}
+
 int run_and_save(const RunOptions& options) {
   const ProgramMain entry = options.entry ? options.entry : find_program(options.program);
   if (!entry) {
@@ -76,7 +81,9 @@ int run_and_save(const RunOptions& options) {
   std::optional<GifRecorder> recorder;
   if (options.record_path)
     recorder.emplace(*options.record_path, *state,
-                     GifRecorderOptions{.plays = options.record_plays, .hold_cs = options.record_hold_cs});
+                     GifRecorderOptions{.plays = options.record_plays,
+                                        .hold_cs = options.record_hold_cs,
+                                        .shape = picture_shape(options.look)});
   RunProgress progress(::isatty(STDERR_FILENO) == 1 ? stderr : nullptr);
   std::optional<HeadlessHost> headless;
   std::unique_ptr<WindowedHost> window;
@@ -108,7 +115,7 @@ int run_and_save(const RunOptions& options) {
   save_state(options.state_path, machine.state());
   if (trace) trace->finish();
   if (recorder) recorder->finish(machine.state());
-  if (options.screenshot_path) write_screenshot(machine.state(), *options.screenshot_path);
+  if (options.screenshot_path) write_screenshot(machine.state(), *options.screenshot_path, 1, picture_shape(options.look));
   if (window && options.hold) window->hold(machine.state());
   if (stopped) throw *stopped;
   return status;

@@ -67,6 +67,7 @@ class BackgroundRun {
     return status_;
   }
   void kill() { ::kill(pid_, SIGKILL); }
+  void signal(int number) { ::kill(pid_, number); }
 
  private:
   pid_t pid_ = -1;

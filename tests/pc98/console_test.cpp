@@ -41,7 +41,9 @@ TEST(Console, SwitchesCursorAndFunctionKeyLineAndCountsBells) {
   write("\033[>5l\033[>1l\a");
   EXPECT_TRUE(m.state().console.cursor_shown);
   EXPECT_TRUE(m.state().console.function_keys_shown);
-  EXPECT_EQ(cell(m.state(), 4, 24), 'C');  // the F1 label
+  EXPECT_EQ(cell(m.state(), 4, 24), 'C');   // the F1 label, at the start of its field
+  EXPECT_EQ(cell(m.state(), 42, 24), 'V');  // F6 opens the second group
+  EXPECT_EQ(m.state().text.attributes[24 * 160 + 4 * 2] & pc98::kAttributeReverse, pc98::kAttributeReverse);
   EXPECT_EQ(m.state().console.bells, 1u);
   write("\033[>5h\033[>1h");
   EXPECT_FALSE(m.state().console.cursor_shown);

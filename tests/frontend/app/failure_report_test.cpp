@@ -27,6 +27,7 @@ TEST(FailureReport, EachCommandPrintsOneLineAndTheStatusOfItsKind) {
     std::string arguments;
     int status;
     std::string report;
+    const char* standard_output = "/dev/null";
   } cases[] = {
       {"velca", "dump --state D text", 125, "velca: D: " + dir_state},
       {"velca", "run --state D wipeplay", 125, "velca: D: " + dir_state},
@@ -48,11 +49,16 @@ TEST(FailureReport, EachCommandPrintsOneLineAndTheStatusOfItsKind) {
       // The command line's own errors are usage errors, 2.
       {"velca", "dump --state s", 2, "velca: WHAT is required\n"},
       {"velca", "run --state s", 2, "velca: PROGRAM is required\n"},
+      // Output that cannot be written is bad input once the command has done its work, and the
+      // first report stands when it had failed already.
+      {"velca", "dump --state fresh.state text", 1, "velca: standard output: No space left on device\n", "/dev/full"},
+      {"velca", "run --state out.state wipeplay", 1, "velca: standard output: No space left on device\n", "/dev/full"},
+      {"velca", "dump --state D text", 125, "velca: D: " + dir_state, "/dev/full"},
   };
   for (const auto& c : cases) {
     // Standard error alone reaches the pipe.
     const auto result = run_command("XDG_STATE_HOME=" + scratch.path().string() + "/xdg " + bin(c.program) + " " +
-                                    c.arguments + " 2>&1 >/dev/null");
+                                    c.arguments + " 2>&1 >" + c.standard_output);
     EXPECT_EQ(result.status, c.status) << c.program << " " << c.arguments;
     EXPECT_EQ(result.out, c.report) << c.program << " " << c.arguments;
   }

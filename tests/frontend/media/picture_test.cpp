@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <set>
+#include <span>
+#include <tuple>
 
 #include "frontend/media/gif_reading.hpp"
 #include "kit/files.hpp"
@@ -118,6 +120,61 @@ TEST(Picture, TheReductionIsTheSameOnOneThreadAndOnMany) {
     ASSERT_EQ(planes.size(), 128000u);
     if (first.empty()) first = planes;
     EXPECT_TRUE(planes == first) << threads << " threads give another picture";
+  }
+}
+
+TEST(Picture, AFourByThreePictureFillsThePc98Monitor) {
+  ScratchDirectory scratch("picture-aspect");
+  // 800 x 600 of one exact colour: the fit shows where the picture ends.
+  frontend::RgbImage photo{800, 600, std::vector<uint8_t>(800 * 600 * 3)};
+  for (size_t i = 0; i < photo.rgb.size(); i += 3) photo.rgb[i] = 170, photo.rgb[i + 1] = 85, photo.rgb[i + 2] = 51;
+  frontend::write_png("photo.png", photo.rgb.data(), 800, 600);
+  const struct {
+    const char* options;
+    int left_border;  // black columns on each side
+  } cases[] = {
+      {"", 0},                  // the monitor's shape: 640 x 400 screen pixels, 1.2 times as tall as wide
+      {"--aspect 4:3 ", 0},
+      {"--aspect square ", 53},  // square pixels: 533 x 400
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(run_command(velca(std::string("picture --state s ") + c.options + "photo.png")).status, 0);
+    ASSERT_EQ(run_command(velca("screenshot --state s out.png")).status, 0);
+    const frontend::RgbImage shown = frontend::decode_picture("out.png");
+    int black = 0;
+    for (int x = 0; x < 320 && shown.rgb[(200 * 640 + x) * 3] == 0; ++x) ++black;
+    EXPECT_EQ(black, c.left_border) << c.options;
+    EXPECT_EQ(shown.rgb[(399 * 640 + 320) * 3], 170) << c.options;  // the bottom line is the picture's
+  }
+  // A picture wider than 4:3 stands between black bands on the monitor too.
+  const frontend::RgbImage wide{16, 9, std::vector<uint8_t>(16 * 9 * 3, 255)};
+  const frontend::RgbImage fitted = frontend::fit_picture(wide, 640, 400, frontend::FitMode::fit, frontend::kMonitorPixelHeight);
+  int rows = 0;
+  for (int y = 0; y < 400; ++y) rows += fitted.rgb[(y * 640 + 320) * 3] == 255;
+  EXPECT_EQ(rows, 300);  // 640 x 360 on a 4:3 tube of 640 x 480
+}
+
+TEST(Picture, ScreenshotsInTheMonitorsShapeAre640By480AndResampled) {
+  ScratchDirectory scratch("picture-shape");
+  // Screen line y in grey 5 * (y % 50): each monitor line mixes the screen lines it covers.
+  frontend::RgbImage lines{640, 400, std::vector<uint8_t>(640 * 400 * 3)};
+  for (int y = 0; y < 400; ++y) std::fill_n(&lines.rgb[y * 640 * 3], 640 * 3, uint8_t(5 * (y % 50)));
+  const std::vector<pc98::Rgb> shaped = frontend::monitor_shape(
+      std::span(reinterpret_cast<const pc98::Rgb*>(lines.rgb.data()), 640 * 400));
+  ASSERT_EQ(shaped.size(), 640u * 480);
+  const struct {
+    int line, grey;
+  } expected[] = {{0, 0}, {1, 4}, {2, 8}, {3, 12}, {4, 16}, {5, 20}, {6, 25}, {7, 29}, {479, 245}};
+  for (const auto& e : expected) EXPECT_EQ(shaped[e.line * 640 + 99].red, e.grey) << e.line;
+
+  frontend::write_png("in.png", sixteen_colour_picture().rgb.data(), 640, 400);
+  ASSERT_EQ(run_command(velca("picture --state s in.png")).status, 0);
+  for (const auto& [options, width, height] :
+       {std::tuple("", 640, 400), std::tuple("--aspect 4:3 ", 640, 480), std::tuple("--aspect 4:3 --scale 2 ", 1280, 960)}) {
+    ASSERT_EQ(run_command(velca(std::string("screenshot --state s ") + options + "out.png")).status, 0);
+    const frontend::RgbImage shot = frontend::decode_picture("out.png");
+    EXPECT_EQ(shot.width, width) << options;
+    EXPECT_EQ(shot.height, height) << options;
   }
 }
 

@@ -42,6 +42,26 @@ TEST(PatternPreview, IsTheRecordingOfWipeplayOnAFreshMachineWithThePicture) {
   EXPECT_FALSE(std::filesystem::exists(scratch.path() / "state-home"));  // the user's machine is not touched
 }
 
+TEST(PatternPreview, TheMonitorsShapeAndAnyThreadCountGiveTheSameRecordingAsByHand) {
+  ScratchDirectory scratch("preview-shape");
+  const frontend::RgbImage photo = photo_like(400, 300);
+  frontend::write_png("photo.png", photo.rgb.data(), photo.width, photo.height);
+  ASSERT_EQ(run_command(velca("pattern new spiral sp")).status, 0);
+  ASSERT_EQ(run_command(velca("picture --state s photo.png")).status, 0);
+  ASSERT_EQ(run_command(velca("run --headless --aspect 4:3 --state s --record hand.gif wipeplay sp 0")).status, 0);
+  const GifPlayback hand = read_gif("hand.gif");
+  EXPECT_EQ(hand.width, 640);
+  EXPECT_EQ(hand.height, 480);
+  for (const char* threads : {"1", "15"}) {
+    const std::string out = std::string("preview-") + threads + ".gif";
+    ASSERT_EQ(run_command(std::string("OMP_NUM_THREADS=") + threads + " " +
+                          velca("pattern preview sp " + out + " --once --hold 0 --picture photo.png --aspect 4:3 --wait 0"))
+                  .status,
+              0);
+    EXPECT_TRUE(read_file(out) == read_file("hand.gif")) << threads << " threads";
+  }
+}
+
 TEST(PatternPreview, DissolvesTheDemoPictureUnlessGivenOne) {
   ScratchDirectory scratch("preview-demo");
   ASSERT_EQ(run_command(velca("pattern new rows r")).status, 0);

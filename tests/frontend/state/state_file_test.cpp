@@ -102,6 +102,7 @@ TEST(StateCodec, RefusesWhatIsNotAValidState) {
 TEST(StateFile, MissingFileIsAFreshMachineAndSavesReplaceAtomically) {
   testing_support::ScratchDirectory scratch("statefile");
   EXPECT_EQ(frontend::load_state("nested/dir/m.state"), nullptr);
+  EXPECT_EQ(*frontend::load_or_boot_state("nested/dir/m.state"), *pc98::boot_state(pc98::ColourMode::colour16));
   auto state = pc98::boot_state(pc98::ColourMode::colour16);
   state->clock.now_ns = 42;
   frontend::save_state("nested/dir/m.state", *state);

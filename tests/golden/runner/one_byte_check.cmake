@@ -5,6 +5,8 @@
 # its expected standard output changed, and another with a screen that is not
 # the one shown, must each fail with a readable difference (and the second
 # with a diff picture), while the untouched copy passes.
+# Compared, never re-baselined, also when a re-baseline runs around it.
+unset(ENV{VELCA_REBASELINE})
 set(copy ${SCRATCH}/case)
 file(REMOVE_RECURSE ${SCRATCH})
 file(COPY ${CASE}/ DESTINATION ${copy})

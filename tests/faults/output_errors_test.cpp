@@ -1,0 +1,64 @@
+// Where velca's own output goes wrong: a standard output that is full or
+// closed, a trace that cannot be written or that names the machine's state,
+// and names in messages that could play tricks on the terminal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fault_helpers.hpp"
+
+namespace {
+
+using namespace fault_testing;
+using testing_support::run_command;
+using testing_support::ScratchDirectory;
+
+TEST(OutputErrors, AFailedWriteToStandardOutputIsReported) {
+  ScratchDirectory scratch("stdout");
+  write_file("pat.wpt", ascending_pattern());
+  const struct {
+    const char* redirection;
+    const char* reason;
+  } outputs[] = {{"> /dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
+  for (const char* command : {"dump --state s text", "dump --state s planes", "dump --state s registers",
+                              "pattern show pat", "run --state s wipeplay", "--help"})
+    for (const auto& output : outputs) {
+      const auto result = run_command(velca(std::string(command) + " 2>&1 " + output.redirection));
+      EXPECT_NE(result.status, 0) << command << " " << output.redirection;
+      EXPECT_EQ(result.out, std::string("velca: standard output: ") + output.reason + "\n")
+          << command << " " << output.redirection;
+    }
+}
+
+TEST(OutputErrors, ATraceThatCannotBeWrittenOrNamesTheStateIsAMachineFailure) {
+  ScratchDirectory scratch("trace");
+  write_file("pat.wpt", ascending_pattern());
+  ASSERT_EQ(run_command(velca("reset --state s")).status, 0);
+  const std::string state = read_file("s");
+  auto result = run_command(velca("run --state s --trace s wipeplay pat 0 2>&1"));
+  EXPECT_EQ(result.status, 125);
+  EXPECT_EQ(result.out, "velca: s: is the machine's state; give the trace another name\n");
+  result = run_command(velca("run --state s --trace ./s wipeplay pat 0 2>&1"));
+  EXPECT_EQ(result.status, 125);
+  EXPECT_EQ(read_file("s"), state);
+
+  result = run_command(velca("run --state s --trace /dev/full wipeplay pat 0 2>&1"));
+  EXPECT_EQ(result.status, 125);
+  EXPECT_EQ(result.out, "velca: /dev/full: cannot write the trace: No space left on device\n");
+  EXPECT_EQ(files_in("."), (std::vector<std::string>{"pat.wpt", "s", "s.lock"}));
+}
+
+TEST(OutputErrors, NamesInMessagesHaveTheirControlBytesEscapedAndLongOnesShortened) {
+  ScratchDirectory scratch("names");
+  auto result = run_command(velca("pattern show \"$(printf 'a\\033[31m\\a\\016')\" 2>&1"));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out.substr(0, 30), "velca: a\\x1B[31m\\x07\\x0E.wpt: ") << result.out;
+  const std::string long_folder = std::string(150, 'd') + "/" + std::string(150, 'e');
+  result = run_command(velca("screenshot --state s " + long_folder + "/x.png 2>&1"));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "velca: " + std::string(70, 'd') + "..." + std::string(34, 'e') + "/x.png" +
+                            ": cannot be written: No such file or directory\n");
+}
+
+}  // namespace
