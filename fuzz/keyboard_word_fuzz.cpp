@@ -50,13 +50,15 @@ std::string next_word(const std::string& stream, size_t& at) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   // Two buffer sizes, 1-80 bytes, for two words in a row; the rest is typed,
-  // one line per "\n".
+  // one line per "\n", handed over as a host hands a line: in parts of at
+  // most kConsoleLineBytes bytes.
   const int sizes[2] = {1 + data[0] % 80, 1 + data[1] % 80};
   std::deque<std::string> lines;
   const std::string typed(reinterpret_cast<const char*>(data + 2), size - 2);
   for (size_t at = 0; at < typed.size();) {
     const size_t end = std::min(typed.find('\n', at), typed.size());
-    lines.push_back(typed.substr(at, end - at));
+    for (size_t part = at; part == at || part < end; part += pc98::kConsoleLineBytes)
+      lines.push_back(typed.substr(part, std::min(end - part, pc98::kConsoleLineBytes)));
     at = end + 1;
   }
   const std::string stream = input_stream(lines);

@@ -15,11 +15,11 @@ namespace frontend {
 int run_program_command(const char* program, int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(program_help(program).c_str(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return 0;  // a failed write is reported as the command ends
   }
   if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
     std::printf("%s (velca) %s\n", program, velca_version());
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return 0;
   }
   try {
     RunOptions options;

@@ -96,11 +96,9 @@ void name_commands_group(CLI::App& parent) {
 // One line, as every failure; the command's --help says the rest.
 int usage_error(const std::string& message) { return report_failure(Failure(FailureKind::usage, message)); }
 
-}  // namespace
-
-// The one place where a failure of any subcommand is reported: the
-// subcommands run inside the parse, as its callbacks, and throw.
-int velca_command(int argc, char** argv) {
+// The command line read and the subcommand run: the subcommands run inside
+// the parse, as its callbacks, and throw what stops them.
+int parse_and_run(int argc, char** argv) {
   CLI::App app{"Velca: a PC-9801 with MS-DOS for the screen-dissolve programs wipemake and wipeplay", "velca"};
   app.formatter(std::make_shared<HelpFormat>());
   app.set_version_flag("--version", std::string("velca ") + velca_version(), "Print the version and exit");
@@ -136,11 +134,21 @@ int velca_command(int argc, char** argv) {
     return usage_error("'" + words + "' is not an option or argument of " + command_path(app));
   } catch (const CLI::ParseError& error) {
     return usage_error(error.what());
-  } catch (const Failure& failure) {
-    return report_failure(failure);
   }
   if (app.get_subcommands().empty()) std::fputs(app.help().c_str(), stdout);
   return status;
+}
+
+}  // namespace
+
+// The one place where a failure of any subcommand is reported, whatever was
+// thrown (a Failure, or a filesystem, stream or memory error from below).
+int velca_command(int argc, char** argv) {
+  try {
+    return parse_and_run(argc, argv);
+  } catch (...) {
+    return report_failure(current_failure());
+  }
 }
 
 }  // namespace frontend

@@ -66,4 +66,12 @@ TEST(FailureReport, EachCommandPrintsOneLineAndTheStatusOfItsKind) {
   EXPECT_FALSE(std::filesystem::exists("s"));
 }
 
+TEST(FailureReport, AnExceptionFromTheLibrariesBelowIsReportedToo) {
+  ScratchDirectory scratch("failure-below");
+  // In a working folder that is gone, the filesystem library throws its own error.
+  const auto result = run_command("mkdir gone && cd gone && rmdir ../gone && " + bin("velca") + " demo 2>&1 >/dev/null");
+  EXPECT_EQ(result.status, 125);
+  EXPECT_EQ(result.out, "velca: velca-demo.gif: No such file or directory\n");
+}
+
 }  // namespace
