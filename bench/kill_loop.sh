@@ -39,7 +39,7 @@ start_kind() {
     record) exec "$velca" run --state s --record out.gif --trace t wipeplay pat 1 ;;
     export) exec "$velca" pattern export pat rule.pgm --size 4000x4000 ;;
     demo) exec "$velca" demo ;;
-    save) exec "$velca" run --state s --mouse-script session.txt wipemake saved ;;
+    save) exec "$velca" run --state s --real-time --mouse-script session.txt wipemake saved ;;
   esac
 }
 

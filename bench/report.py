@@ -40,6 +40,9 @@ def in_process(results):
     for name, label in (("BM_DissolveWait9Colour16", "16-colour"), ("BM_DissolveWait9Colour256", "256-colour")):
         speed = results[name]["emulated_per_wall"]
         line(f"wait-9 dissolve, emulated s per wall s ({label})", f"{speed:.0f}", ">= 200", speed >= 200)
+    bomb = results["BM_PictureBombRefused"]
+    line("JPEG of 12,000 scans refused, s per MB of file", f"{bomb['seconds_per_megabyte']:.4f}", "< 0.1",
+         bomb["refused"] == 1 and bomb["seconds_per_megabyte"] < 0.1)
     for name, bench in results.items():
         if name.startswith("BM_Render"):
             fps = 1e9 / bench["cpu_time"] if bench.get("time_unit") == "ns" else bench.get("items_per_second", 0)

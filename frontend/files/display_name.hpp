@@ -19,5 +19,6 @@ std::string display_name(std::string_view name);
 // it holds cannot reach the terminal as control bytes.
 std::string without_control_bytes(std::string_view text);
 std::string display_name(const std::filesystem::path& path);
+inline std::string display_name(const std::string& name) { return display_name(std::string_view(name)); }
 
 }  // namespace frontend

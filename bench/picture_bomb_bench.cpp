@@ -1,0 +1,85 @@
+// A decompression bomb: a progressive JPEG of 2000 x 2000 pixels whose last
+// scan is repeated 12,000 times. Each repeat is a pass over
+// the whole picture, so without a bound its decoding takes minutes; with the
+// bound it is refused at once. Reports the seconds spent per megabyte of file
+// (aim: well under one).
+#include <benchmark/benchmark.h>
+#include <jpeglib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "files/failure.hpp"
+#include "media/picture_image.hpp"
+
+namespace {
+
+constexpr int kSide = 2000;
+constexpr int kRepeats = 12'000;
+
+std::string progressive_jpeg() {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = info.image_height = kSide;
+  info.input_components = 1;
+  info.in_color_space = JCS_GRAYSCALE;
+  jpeg_set_defaults(&info);
+  jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<JSAMPLE> row(kSide);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) row[x] = static_cast<JSAMPLE>(128 + (x / 500 + y / 500) % 2);
+    JSAMPROW rows[] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::string bytes(reinterpret_cast<const char*>(buffer), size);
+  jpeg_destroy_compress(&info);
+  std::free(buffer);
+  return bytes;
+}
+
+std::string bomb() {
+  const std::string jpeg = progressive_jpeg();
+  const size_t last_scan = jpeg.rfind("\xFF\xDA"), end = jpeg.size() - 2;  // before the end marker
+  std::string repeated = jpeg.substr(0, end);
+  const std::string scan = jpeg.substr(last_scan, end - last_scan);
+  // The last scan of a nearly flat picture refines nothing: a few bytes of
+  // end-of-band runs, each repeat of them another pass all the same.
+  for (int i = 0; i < kRepeats; ++i) repeated += scan;
+  return repeated + "\xFF\xD9";
+}
+
+void BM_PictureBombRefused(benchmark::State& state) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "velca-bench-bomb.jpg";
+  const std::string bytes = bomb();
+  std::ofstream(path, std::ios::binary) << bytes;
+  double seconds = 0;
+  bool refused = true;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      frontend::decode_picture(path);
+      refused = false;
+    } catch (const frontend::Failure&) {
+    }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  std::filesystem::remove(path);
+  const double megabytes = static_cast<double>(bytes.size()) / (1 << 20);
+  state.counters["seconds_per_megabyte"] = seconds / static_cast<double>(state.iterations()) / megabytes;
+  state.counters["megabytes"] = megabytes;
+  state.counters["refused"] = refused ? 1 : 0;
+}
+BENCHMARK(BM_PictureBombRefused)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "files/display_name.hpp"
+#include "files/output_file.hpp"
+#include "files/temporary_folder.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using frontend::Failure;
+using frontend::OutputFile;
+
+std::string read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::span<const uint8_t> bytes_of(const std::string& text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+TEST(OutputFile, TheTargetChangesOnlyAtCommitAndAnAbandonedFileLeavesNothing) {
+  const frontend::TemporaryFolder folder("output-file-test");
+  const fs::path target = folder.path() / "out";
+  std::ofstream(target) << "old";
+  {
+    OutputFile file(target);
+    file.write(bytes_of("new"));
+    EXPECT_EQ(read(target), "old");
+    EXPECT_EQ(names_in(folder.path()).size(), 2u);  // the target and its temporary
+  }  // abandoned: a failure on the way, an exception, an interruption
+  EXPECT_EQ(read(target), "old");
+  EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"out"});
+  OutputFile file(target);
+  file.write(bytes_of("new"));
+  file.commit();
+  EXPECT_EQ(read(target), "new");
+  EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"out"});
+}
+
+// Any byte string (but "/" and NUL, which no name may hold) as the name of a
+// file to write: it is written whole under exactly that name, or refused with
+// a message whose name shows no control byte, and the folder holds nothing else.
+TEST(OutputFile, AnyByteStringAsANameIsWrittenWholeOrRefusedCleanly) {
+  const frontend::TemporaryFolder folder("output-file-names");
+  std::mt19937 random(98);
+  for (int round = 0; round < 400; ++round) {
+    std::string name(1 + random() % 300, ' ');
+    for (char& c : name) {
+      do c = static_cast<char>(random() % 256);
+      while (c == '/' || c == '\0');
+    }
+    if (name == "." || name == "..") continue;
+    const std::string content = "round " + std::to_string(round);
+    try {
+      frontend::write_whole_file(folder.path() / name, bytes_of(content));
+      EXPECT_EQ(read(folder.path() / name), content);
+      EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{name});
+      fs::remove(folder.path() / name);
+    } catch (const Failure& failure) {
+      const std::string message = failure.what();
+      EXPECT_EQ(message.find_first_of(std::string("\x01\x1B\x07\x7F", 4)), std::string::npos) << message;
+      EXPECT_TRUE(names_in(folder.path()).empty()) << message;
+    }
+  }
+}
+
+TEST(DisplayName, ShowsNoControlByteAndKeepsLongNamesShort) {
+  EXPECT_EQ(frontend::display_name(std::string_view("plain/name.wpt")), "plain/name.wpt");
+  EXPECT_EQ(frontend::display_name(std::string_view("a\x1B[2J\n\x7F")), "a\\x1B[2J\\x0A\\x7F");
+  EXPECT_EQ(frontend::display_name(std::string(300, 'x')), std::string(70, 'x') + "..." + std::string(40, 'x'));
+  // A cut never splits a UTF-8 character: "あ" is three bytes.
+  std::string japanese;
+  for (int i = 0; i < 60; ++i) japanese += "あ";
+  const std::string shown = frontend::display_name(japanese);
+  EXPECT_EQ(shown.substr(0, 69), japanese.substr(0, 69));
+  EXPECT_EQ(shown.substr(69, 3), "...");
+  std::mt19937 random(7);
+  for (int round = 0; round < 1000; ++round) {
+    std::string name(random() % 400, ' ');
+    for (char& c : name) c = static_cast<char>(random() % 256);
+    const std::string shown = frontend::display_name(name);
+    for (const char c : shown) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << round;
+    EXPECT_LE(shown.size(), 4 * frontend::kShownNameBytes + 3) << round;
+  }
+}
+
+}  // namespace
