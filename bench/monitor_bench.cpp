@@ -2,6 +2,7 @@
 // under a text screen filled with two-byte characters.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
 
 #include "text/text_font_loader.hpp"
@@ -40,5 +41,17 @@ void BM_RenderScreen16(benchmark::State& run) { render(run, pc98::ColourMode::co
 void BM_RenderScreen256(benchmark::State& run) { render(run, pc98::ColourMode::colour256); }
 BENCHMARK(BM_RenderScreen16);
 BENCHMARK(BM_RenderScreen256);
+
+// What merely writing one frame's RGB bytes costs, for scale.
+void BM_WriteFrameBytes(benchmark::State& run) {
+  std::vector<uint8_t> bytes(pc98::kScreenPixels * sizeof(pc98::Rgb));
+  uint8_t value = 0;
+  for (auto _ : run) {
+    std::memset(bytes.data(), value++, bytes.size());
+    benchmark::DoNotOptimize(bytes.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_WriteFrameBytes);
 
 }  // namespace

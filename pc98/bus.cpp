@@ -3,15 +3,49 @@
 namespace pc98 {
 
 void Bus::map_memory(uint32_t first, uint32_t last, MemoryDevice* device) {
-  for (uint32_t page = first >> kPageShift; page <= (last >> kPageShift); ++page) {
+  for (uint32_t page = first >> kMemoryPageShift; page <= (last >> kMemoryPageShift); ++page) {
     pages_[page] = device;
-    direct_[page] = nullptr;
+    published_[page] = nullptr;
+    access_->set_page(page, nullptr);
   }
 }
 
 void Bus::map_direct(uint32_t first, uint32_t last, uint8_t* bytes, const MemoryDevice* owner) {
-  for (uint32_t page = first >> kPageShift; page <= (last >> kPageShift); ++page)
-    direct_[page] = bytes && pages_[page] == owner ? bytes + ((page << kPageShift) - first) : nullptr;
+  for (uint32_t page = first >> kMemoryPageShift; page <= (last >> kMemoryPageShift); ++page) {
+    published_[page] = bytes && pages_[page] == owner ? bytes + ((page << kMemoryPageShift) - first) : nullptr;
+    // A page already reached in this frame stays reached, on its new bytes:
+    // the machine already counts the picture as changed.
+    access_->set_page(page, listed_[page] ? published_[page] : nullptr);
+  }
+}
+
+void Bus::open_direct() { open_ = true; }
+
+uint8_t* Bus::reach(uint32_t linear) {
+  const uint32_t page = page_of(linear);
+  uint8_t* const bytes = open_ ? published_[page] : nullptr;
+  if (!bytes) return nullptr;
+  access_->set_page(page, bytes);
+  if (!listed_[page]) {
+    listed_[page] = true;
+    reached_[reached_count_++] = static_cast<uint16_t>(page);
+  }
+  return bytes + (linear & kMemoryPageMask);
+}
+
+void Bus::withdraw_reached() {
+  for (uint32_t i = 0; i < reached_count_; ++i) {
+    access_->set_page(reached_[i], nullptr);
+    listed_[reached_[i]] = false;
+  }
+  reached_count_ = 0;
+}
+
+void Bus::move_direct_access(DirectAccess* to) {
+  if (!to) to = &own_access_;
+  if (to == access_) return;
+  *to = *access_;
+  access_ = to;
 }
 
 void Bus::map_ports(uint16_t first, uint16_t last, PortDevice* device) {
@@ -21,10 +55,11 @@ void Bus::map_ports(uint16_t first, uint16_t last, PortDevice* device) {
 void Bus::map_interrupt(uint8_t number, InterruptHandler* handler) { vectors_[number] = handler; }
 
 bool Bus::interrupt(uint8_t number, Registers& registers) {
-  InterruptHandler* handler = vectors_[number];
-  if (!handler) return false;
-  handler->interrupt(number, registers);
-  return true;
+  if (InterruptHandler* handler = vectors_[number]) {
+    handler->interrupt(number, registers);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace pc98

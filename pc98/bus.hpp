@@ -30,6 +30,8 @@
 #include <array>
 #include <cstdint>
 
+#include "direct_access.hpp"
+
 namespace pc98 {
 
 struct Registers {
@@ -69,14 +71,11 @@ class InterruptHandler {
   virtual void interrupt(uint8_t number, Registers& registers) = 0;
 };
 
-inline constexpr uint32_t linear_address(uint16_t segment, uint16_t offset) {
-  return ((static_cast<uint32_t>(segment) << 4) + offset) & 0xFFFFF;
-}
-
 class Bus {
  public:
-  static constexpr uint32_t kPageShift = 12;
-  static constexpr uint32_t kPageCount = 1u << (20 - kPageShift);
+  Bus() = default;
+  Bus(const Bus&) = delete;
+  Bus& operator=(const Bus&) = delete;
 
   // Devices claim their own windows, ports and vectors when they are built.
   void map_memory(uint32_t first, uint32_t last, MemoryDevice* device);
@@ -88,13 +87,24 @@ class Bus {
   // and null withdraws it. Mapping another device over a page withdraws it too.
   void map_direct(uint32_t first, uint32_t last, uint8_t* bytes, const MemoryDevice* owner);
 
-  // The byte behind a directly mapped address, or null.
-  uint8_t* direct(uint32_t linear) const {
-    uint8_t* page = direct_[(linear & kAddressMask) >> kPageShift];
-    return page ? page + (linear & kPageMask) : nullptr;
-  }
-  // A word's two bytes when both lie directly mapped in one page, or null.
-  uint8_t* direct_word(uint32_t linear) const { return (linear & kPageMask) != kPageMask ? direct(linear) : nullptr; }
+  // Published pages are reached directly only once this is called (the
+  // program's first screen access), so that the access before it takes the
+  // machine's slower road, which notices the touch.
+  void open_direct();
+  // A published page is reached directly from its first access after it was
+  // published or after the last retrace: that access comes here, and the
+  // machine learns from it that the picture may change. Returns the byte, or
+  // null where nothing is published.
+  uint8_t* reach(uint32_t linear);
+  uint8_t* reach_word(uint32_t linear) { return DirectAccess::within_page(linear) ? reach(linear) : nullptr; }
+  // Withdraws the pages reached, at each retrace.
+  void withdraw_reached();
+
+  // The tables (and the countdown beside them) live here, or wherever the
+  // binding of a switched-on machine has moved them.
+  DirectAccess& direct_access() { return *access_; }
+  const DirectAccess& direct_access() const { return *access_; }
+  void move_direct_access(DirectAccess* to);  // null: back into the bus
 
   uint8_t read8(uint32_t linear) {
     MemoryDevice* device = page_device(linear);
@@ -106,12 +116,12 @@ class Bus {
   // A word that crosses a page boundary is two byte accesses.
   uint16_t read16(uint32_t linear) {
     MemoryDevice* device = page_device(linear);
-    if (device && (linear & kPageMask) != kPageMask) return device->read16(linear & kAddressMask);
+    if (device && DirectAccess::within_page(linear)) return device->read16(linear & kAddressMask);
     return static_cast<uint16_t>(read8(linear) | read8(linear + 1) << 8);
   }
   void write16(uint32_t linear, uint16_t value) {
     MemoryDevice* device = page_device(linear);
-    if (device && (linear & kPageMask) != kPageMask) {
+    if (device && DirectAccess::within_page(linear)) {
       device->write16(linear & kAddressMask, value);
       return;
     }
@@ -126,12 +136,17 @@ class Bus {
   bool interrupt(uint8_t number, Registers& registers);
 
  private:
-  static constexpr uint32_t kAddressMask = 0xFFFFF;
-  static constexpr uint32_t kPageMask = (1u << kPageShift) - 1;
-  MemoryDevice* page_device(uint32_t linear) const { return pages_[(linear & kAddressMask) >> kPageShift]; }
+  static uint32_t page_of(uint32_t linear) { return (linear & kAddressMask) >> kMemoryPageShift; }
+  MemoryDevice* page_device(uint32_t linear) const { return pages_[page_of(linear)]; }
 
-  std::array<MemoryDevice*, kPageCount> pages_{};
-  std::array<uint8_t*, kPageCount> direct_{};
+  std::array<MemoryDevice*, kMemoryPageCount> pages_{};
+  std::array<uint8_t*, kMemoryPageCount> published_{};
+  DirectAccess own_access_;
+  DirectAccess* access_ = &own_access_;
+  std::array<uint16_t, kMemoryPageCount> reached_{};  // each page reached since the last retrace, once
+  std::array<bool, kMemoryPageCount> listed_{};
+  uint32_t reached_count_ = 0;
+  bool open_ = false;
   std::array<PortDevice*, 0x10000> ports_{};
   std::array<InterruptHandler*, 0x100> vectors_{};
 };

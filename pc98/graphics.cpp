@@ -35,10 +35,14 @@ Graphics::Graphics(Machine& machine) : machine_(machine) {
 }
 
 void Graphics::publish_windows() {
-  for (uint32_t base : {kPlane0Base, kPlane1Base, kPlane2Base, kPlane3Base}) {
-    const bool registers = machine_.state().graphics.colour256 && base == kPlane3Base;
-    machine_.bus().map_direct(base, base + kWindowMask, registers ? nullptr : video_byte(base), this);
-  }
+  for (int plane = 0; plane < kPlaneCount; ++plane) publish_window(plane);
+}
+
+void Graphics::publish_window(int plane) {
+  static constexpr uint32_t kBases[kPlaneCount] = {kPlane0Base, kPlane1Base, kPlane2Base, kPlane3Base};
+  const uint32_t base = kBases[plane];
+  const bool registers = machine_.state().graphics.colour256 && base == kPlane3Base;
+  machine_.bus().map_direct(base, base + kWindowMask, registers ? nullptr : video_byte(base), this);
 }
 
 uint8_t* Graphics::video_byte(uint32_t linear) {
@@ -71,7 +75,9 @@ void Graphics::write8(uint32_t linear, uint8_t value) {
   if (machine_.state().graphics.colour256 && linear >= kPlane3Base) {
     const uint16_t offset = static_cast<uint16_t>(linear - kPlane3Base);
     if (machine_.tracing()) machine_.trace(format_memory_write8(kSegPlaneIntensity, offset, value));
-    write_register8(offset, value);
+    const Banks before = banks();
+    set_register8(offset, value);
+    publish_moved_windows(before);
     return;
   }
   if (uint8_t* byte = video_byte(linear)) {
@@ -91,8 +97,10 @@ void Graphics::write16(uint32_t linear, uint16_t value) {
   if (machine_.state().graphics.colour256 && linear >= kPlane3Base) {
     const uint16_t offset = static_cast<uint16_t>(linear - kPlane3Base);
     if (machine_.tracing()) machine_.trace(format_memory_write16(kSegPlaneIntensity, offset, value));
-    write_register8(offset, static_cast<uint8_t>(value));
-    write_register8(static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
+    const Banks before = banks();
+    set_register8(offset, static_cast<uint8_t>(value));
+    set_register8(static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
+    publish_moved_windows(before);
     return;
   }
   if ((linear & kWindowMask) == kWindowMask) {
@@ -106,7 +114,7 @@ void Graphics::write16(uint32_t linear, uint16_t value) {
   }
 }
 
-void Graphics::write_register8(uint16_t offset, uint8_t value) {
+void Graphics::set_register8(uint16_t offset, uint8_t value) {
   GraphicsState& g = machine_.state().graphics;
   auto set_byte = [&](uint16_t& word, int which) {
     word = static_cast<uint16_t>(which ? (word & 0x00FF) | value << 8 : (word & 0xFF00) | value);
@@ -114,7 +122,19 @@ void Graphics::write_register8(uint16_t offset, uint8_t value) {
   if (offset == kPegcBankA8Offset || offset == kPegcBankA8Offset + 1) set_byte(g.bank_a8, offset - kPegcBankA8Offset);
   else if (offset == kPegcBankB0Offset || offset == kPegcBankB0Offset + 1) set_byte(g.bank_b0, offset - kPegcBankB0Offset);
   else if (offset == kPegcAccessModeOffset) g.access_mode = value;
-  publish_windows();
+}
+
+// A bank register that changed moves its window onto another part of the
+// packed picture.
+Graphics::Banks Graphics::banks() {
+  const GraphicsState& g = machine_.state().graphics;
+  return {g.bank_a8, g.bank_b0};
+}
+
+void Graphics::publish_moved_windows(Banks before) {
+  const Banks now = banks();
+  if (now.a8 != before.a8) publish_window(0);
+  if (now.b0 != before.b0) publish_window(1);
 }
 
 void Graphics::write_palette_level(uint16_t port, uint8_t value) {

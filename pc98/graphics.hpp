@@ -24,7 +24,13 @@ class Graphics : public Device, public MemoryDevice, public PortDevice {
   // Lets the bus reach the selected page's planes, or the selected banks of
   // the packed picture, without asking this device each time.
   void publish_windows();
-  void write_register8(uint16_t offset, uint8_t value);
+  void publish_window(int plane);
+  void set_register8(uint16_t offset, uint8_t value);
+  struct Banks {
+    uint16_t a8, b0;
+  };
+  Banks banks();
+  void publish_moved_windows(Banks before);
   void write_palette_level(uint16_t port, uint8_t value);
 
   Machine& machine_;

@@ -17,7 +17,9 @@ namespace pc98 {
 
 Machine::Machine(Host& host, const MachineState& state)
     : host_(host), state_(std::make_unique<MachineState>(state)), tracing_(host.tracing()) {
-  next_retrace_ns_ = next_vsync_start(state_->clock.now_ns);
+  start_ns_ = state_->clock.now_ns;
+  next_retrace_ns_ = next_vsync_start(start_ns_);
+  bus_.direct_access().until_retrace_ns = static_cast<int64_t>(next_retrace_ns_ - start_ns_);
   devices_.push_back(std::make_unique<TextVram>(*this));
   devices_.push_back(std::make_unique<Graphics>(*this));
   devices_.push_back(std::make_unique<Gdc>(*this));
@@ -30,39 +32,89 @@ Machine::Machine(Host& host, const MachineState& state)
 
 Machine::~Machine() = default;
 
-uint64_t Machine::retraces() const { return retraces_begun(state_->clock.now_ns); }
+uint64_t Machine::retraces() const { return retraces_begun(now_ns()); }
 
 void Machine::idle_until(uint64_t when_ns) {
-  if (when_ns > state_->clock.now_ns) advance(when_ns - state_->clock.now_ns);
-  host_.pace(state_->clock.now_ns);
+  if (when_ns > now_ns()) advance(when_ns - now_ns());
+  host_.pace(now_ns());
 }
 
 void Machine::first_screen_touch() {
   screen_touched_ = true;
+  bus_.open_direct();
   host_.screen_touched();
 }
 
 void Machine::run_retraces() {
-  while (state_->clock.now_ns >= next_retrace_ns_) {
+  while (until_retrace_ns() <= 0) {
+    sync_clock();
     host_.frame(*state_, screen_changed_ ? FrameReason::changed : FrameReason::unchanged);
     screen_changed_ = false;
+    bus_.withdraw_reached();
     next_retrace_ns_ += kFrameNs;
-    host_.pace(state_->clock.now_ns);
+    bus_.direct_access().until_retrace_ns += static_cast<int64_t>(kFrameNs);
+    host_.pace(now_ns());
   }
+}
+
+uint8_t Machine::read8_slow(uint32_t unwrapped) {
+  const uint32_t linear = unwrapped & kAddressMask;
+  touch_screen();
+  run_retraces();
+  if (const uint8_t* byte = reach(linear)) return *byte;
+  return bus_.read8(linear);
+}
+
+uint16_t Machine::read16_slow(uint32_t unwrapped) {
+  const uint32_t linear = unwrapped & kAddressMask;
+  touch_screen();
+  run_retraces();
+  if (const uint8_t* bytes = reach_word(linear)) return DirectAccess::load_word(bytes);
+  return bus_.read16(linear);
+}
+
+void Machine::write8_slow(uint32_t unwrapped, uint8_t value) {
+  const uint32_t linear = unwrapped & kAddressMask;
+  touch_screen();
+  run_retraces();
+  if (uint8_t* byte = reach(linear)) DirectAccess::store_byte(byte, value);
+  else bus_.write8(linear, value);
+}
+
+void Machine::write16_slow(uint32_t unwrapped, uint16_t value) {
+  const uint32_t linear = unwrapped & kAddressMask;
+  touch_screen();
+  run_retraces();
+  if (uint8_t* bytes = reach_word(linear)) DirectAccess::store_word(bytes, value);
+  else bus_.write16(linear, value);
+}
+
+// A page reached directly may be written from now until the next retrace
+// without the machine hearing of it, so the picture may change.
+uint8_t* Machine::reach(uint32_t linear) {
+  uint8_t* byte = bus_.reach(linear);
+  if (byte) screen_changed_ = true;
+  return byte;
+}
+
+uint8_t* Machine::reach_word(uint32_t linear) {
+  uint8_t* bytes = bus_.reach_word(linear);
+  if (bytes) screen_changed_ = true;
+  return bytes;
 }
 
 uint8_t Machine::in(uint16_t port) {
   touch_screen();
   advance(kCostPortAccessNs);
   uint8_t value = bus_.in(port);
-  ++access_serial_;
+  ++counted_accesses_;
   if (tracing_) trace(format_port_in(port, value));
   return value;
 }
 
 void Machine::out(uint16_t port, uint8_t value) {
   touch_screen();
-  ++access_serial_;
+  ++counted_accesses_;
   advance(kCostPortAccessNs);
   if (tracing_) trace(format_port_out(port, value));
   bus_.out(port, value);
@@ -70,7 +122,7 @@ void Machine::out(uint16_t port, uint8_t value) {
 
 void Machine::interrupt(uint8_t number, Registers& registers) {
   if (number != kIntDos) touch_screen();
-  ++access_serial_;
+  ++counted_accesses_;
   advance(kCostInterruptNs);
   // The mouse driver's line carries its results, so it follows the call.
   const bool with_results = number == kIntMouse;

@@ -37,62 +37,52 @@ class Machine {
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
-  MachineState& state() { return *state_; }
-  const MachineState& state() const { return *state_; }
+  // The state as it stands (the clock brought up to date).
+  MachineState& state() {
+    sync_clock();
+    return *state_;
+  }
+  const MachineState& state() const {
+    sync_clock();
+    return *state_;
+  }
   Host& host() { return host_; }
   Bus& bus() { return bus_; }
   Dos& dos() { return *dos_; }
 
-  // Accesses made by the running program: each costs emulated time.
-  uint8_t read8(uint16_t segment, uint16_t offset) {
-    begin_memory_access();
-    const uint32_t linear = linear_address(segment, offset);
-    if (const uint8_t* byte = bus_.direct(linear)) return *byte;
-    return bus_.read8(linear);
-  }
-  uint16_t read16(uint16_t segment, uint16_t offset) {
-    begin_memory_access();
-    const uint32_t linear = linear_address(segment, offset);
-    if (const uint8_t* bytes = bus_.direct_word(linear)) return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
-    return bus_.read16(linear);
-  }
-  void write8(uint16_t segment, uint16_t offset, uint8_t value) {
-    begin_memory_access();
-    const uint32_t linear = linear_address(segment, offset);
-    if (uint8_t* byte = bus_.direct(linear)) {
-      *byte = value;
-      screen_changed_ = true;
-      return;
-    }
-    bus_.write8(linear, value);
-  }
-  void write16(uint16_t segment, uint16_t offset, uint16_t value) {
-    begin_memory_access();
-    const uint32_t linear = linear_address(segment, offset);
-    if (uint8_t* bytes = bus_.direct_word(linear)) {
-      bytes[0] = static_cast<uint8_t>(value);
-      bytes[1] = static_cast<uint8_t>(value >> 8);
-      screen_changed_ = true;
-      return;
-    }
-    bus_.write16(linear, value);
-  }
+  // Memory accesses made by the running program, at an address before the
+  // 1 MiB wrap. The platform calls count each down on the bus's
+  // direct_access() and read or write a direct page themselves (inline, in
+  // the program's loop); whatever else an access needs comes here: the first
+  // access, a device's register, a page's first access since the last
+  // retrace, or a retrace falling due. The access has been counted down
+  // already; the retraces that fell due with it run first.
+  uint8_t read8_slow(uint32_t unwrapped);
+  uint16_t read16_slow(uint32_t unwrapped);
+  void write8_slow(uint32_t unwrapped, uint8_t value);
+  void write16_slow(uint32_t unwrapped, uint16_t value);
   uint8_t in(uint16_t port);
   void out(uint16_t port, uint8_t value);
   void interrupt(uint8_t number, Registers& registers);
 
-  // Emulated time.
-  uint64_t now_ns() const { return state_->clock.now_ns; }
+  // Emulated time: the clock is kept as the time left until the next retrace,
+  // the one figure that every memory access counts down and tests.
+  uint64_t now_ns() const { return next_retrace_ns_ - static_cast<uint64_t>(until_retrace_ns()); }
   uint64_t retraces() const;
+  // Time spent by anything but a memory access (ports, interrupts, DOS, waits).
   void advance(uint64_t ns) {
-    state_->clock.now_ns += ns;
-    if (state_->clock.now_ns >= next_retrace_ns_) run_retraces();
+    other_ns_ += ns;
+    bus_.direct_access().until_retrace_ns -= static_cast<int64_t>(ns);
+    if (until_retrace_ns() <= 0) run_retraces();
   }
   // The program waits: the clock jumps to when_ns and the host may pace.
   void idle_until(uint64_t when_ns);
   // Serial number of the program's accesses; lets a device see that two
-  // accesses followed each other directly (a polling loop).
-  uint64_t access_serial() const { return access_serial_; }
+  // accesses followed each other directly (a polling loop). Memory accesses
+  // are not counted one by one: their number follows from the time they took.
+  uint64_t access_serial() const {
+    return counted_accesses_ + (now_ns() - start_ns_ - other_ns_) / kCostMemoryAccessNs;
+  }
 
   // Devices report that what the monitor shows may have changed.
   void screen_changed() { screen_changed_ = true; }
@@ -101,15 +91,14 @@ class Machine {
   void trace(const std::string& line) { host_.trace(line); }
 
  private:
+  int64_t until_retrace_ns() const { return bus_.direct_access().until_retrace_ns; }
   void touch_screen() {
     if (!screen_touched_) first_screen_touch();
   }
   void first_screen_touch();
-  void begin_memory_access() {
-    touch_screen();
-    ++access_serial_;
-    advance(kCostMemoryAccessNs);
-  }
+  void sync_clock() const { state_->clock.now_ns = now_ns(); }
+  uint8_t* reach(uint32_t linear);
+  uint8_t* reach_word(uint32_t linear);
   void run_retraces();
 
   Host& host_;
@@ -118,7 +107,9 @@ class Machine {
   std::vector<std::unique_ptr<Device>> devices_;
   Dos* dos_ = nullptr;
   uint64_t next_retrace_ns_ = 0;
-  uint64_t access_serial_ = 0;
+  uint64_t start_ns_ = 0;
+  uint64_t other_ns_ = 0;
+  uint64_t counted_accesses_ = 0;  // port accesses and interrupts
   bool screen_changed_ = true;
   bool screen_touched_ = false;
   bool tracing_ = false;

@@ -1,7 +1,7 @@
 #include "monitor.hpp"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -18,39 +18,88 @@ constexpr uint8_t kPointerColour = 7;
 
 constexpr uint8_t level_to_8bit(uint8_t level) { return static_cast<uint8_t>(17 * (level & 0x0F)); }
 
-void render_planar(const GraphicsState& graphics, ScreenPixels out) {
-  std::array<Rgb, 16> colours;
-  for (int i = 0; i < 16; ++i) {
-    const Rgb& level = graphics.palette16[i];
-    colours[i] = {level_to_8bit(level.red), level_to_8bit(level.green), level_to_8bit(level.blue)};
+// The picture is built a line at a time as colour numbers: in the 16-colour
+// mode a byte a pixel, the palette's 16 then the eight colours of the text
+// attributes; in the 256-colour mode 16 bits a pixel, the 256 then the
+// eight. A finished line goes out as RGB through one table, each pixel a
+// single four-byte store that the next pixel's store partly covers again.
+template <typename Number>
+struct Colours {
+  static constexpr int kFirstText = sizeof(Number) == 1 ? 16 : 256;
+  static constexpr Number kBlack = kFirstText;  // the text colours 0-7: bit 0 red, 1 green, 2 blue
+  using Line = std::array<Number, kScreenWidth>;
+  using Table = std::array<uint32_t, kFirstText + 8>;  // RGB in a word's low three bytes
+};
+
+uint32_t packed_rgb(const Rgb& colour) { return colour.red | colour.green << 8 | colour.blue << 16; }
+
+template <typename Number>
+typename Colours<Number>::Table colour_table(const GraphicsState& graphics) {
+  typename Colours<Number>::Table table{};
+  if constexpr (sizeof(Number) == 2) {
+    for (int i = 0; i < 256; ++i) table[i] = packed_rgb(graphics.palette256[i]);
+  } else {
+    for (int i = 0; i < 16; ++i) {
+      const Rgb& level = graphics.palette16[i];
+      table[i] = packed_rgb({level_to_8bit(level.red), level_to_8bit(level.green), level_to_8bit(level.blue)});
+    }
   }
-  // spread[v]: the eight bits of v as eight bytes, the leftmost pixel first,
-  // so that the four planes of a byte combine into eight colour numbers at once.
-  static const auto spread = [] {
-    std::array<uint64_t, 256> table{};
-    for (int value = 0; value < 256; ++value)
-      for (int pixel = 0; pixel < 8; ++pixel)
-        if (value & (0x80 >> pixel)) table[value] |= uint64_t{1} << (8 * pixel);
-    return table;
-  }();
+  for (int i = 0; i < 8; ++i)
+    table[Colours<Number>::kFirstText + i] = packed_rgb(
+        {static_cast<uint8_t>(i & 1 ? 255 : 0), static_cast<uint8_t>(i & 2 ? 255 : 0), static_cast<uint8_t>(i & 4 ? 255 : 0)});
+  return table;
+}
+
+// Eight pixels of a line as lanes of sizeof(Number) bytes, the leftmost
+// lowest, in one or two words.
+template <typename Number>
+using Lanes = std::array<uint64_t, sizeof(Number)>;
+
+// For each byte of pixels (bit 7 the leftmost): lanes holding `lit` where a
+// bit is set and 0 elsewhere.
+template <typename Number>
+std::array<Lanes<Number>, 256> lanes_table(uint64_t lit) {
+  constexpr int kPerWord = 8 / sizeof(Number);
+  std::array<Lanes<Number>, 256> table{};
+  for (int value = 0; value < 256; ++value)
+    for (int pixel = 0; pixel < 8; ++pixel)
+      if (value & (0x80 >> pixel)) table[value][pixel / kPerWord] |= lit << (8 * sizeof(Number) * (pixel % kPerWord));
+  return table;
+}
+
+template <typename Number>
+const std::array<Lanes<Number>, 256>& pixel_masks() {
+  static const auto table = lanes_table<Number>(sizeof(Number) == 1 ? 0xFF : 0xFFFF);
+  return table;
+}
+
+void planar_line(const GraphicsState& graphics, int y, Colours<uint8_t>::Line& line) {
+  static const auto bits = lanes_table<uint8_t>(1);  // a plane's byte as lanes of 0 and 1
   const auto& page = graphics.planes[graphics.display_page & 1];
-  for (int offset = 0; offset < kPlaneBytesShown; ++offset) {
-    const uint64_t numbers = spread[page[0][offset]] | spread[page[1][offset]] << 1 | spread[page[2][offset]] << 2 |
-                             spread[page[3][offset]] << 3;
-    Rgb* pixel = &out[offset * 8];
-    for (int i = 0; i < 8; ++i) pixel[i] = colours[numbers >> (8 * i) & 0x0F];
+  const int first = y * (kScreenWidth / 8);
+  for (int byte = 0; byte < kScreenWidth / 8; ++byte) {
+    const uint64_t numbers = bits[page[0][first + byte]][0] | bits[page[1][first + byte]][0] << 1 |
+                             bits[page[2][first + byte]][0] << 2 | bits[page[3][first + byte]][0] << 3;
+    std::memcpy(&line[byte * 8], &numbers, 8);
   }
 }
 
-void render_packed(const GraphicsState& graphics, ScreenPixels out) {
-  for (int i = 0; i < kScreenPixels; ++i) out[i] = graphics.palette256[graphics.packed[i]];
+void packed_line(const GraphicsState& graphics, int y, Colours<uint16_t>::Line& line) {
+  const uint8_t* pixels = &graphics.packed[y * kScreenWidth];
+  for (int x = 0; x < kScreenWidth; ++x) line[x] = pixels[x];
 }
 
-Rgb attribute_colour(uint8_t attribute) {
-  return {static_cast<uint8_t>(attribute & kAttributeRed ? 255 : 0),
-          static_cast<uint8_t>(attribute & kAttributeGreen ? 255 : 0),
-          static_cast<uint8_t>(attribute & kAttributeBlue ? 255 : 0)};
+// What one text cell shows on each of its 16 lines, and in which colour.
+struct CellRows {
+  NarrowGlyph rows{};
+  uint8_t colour = 0;  // of the eight text colours
+};
+
+constexpr uint8_t attribute_colour(uint8_t attribute) {
+  return static_cast<uint8_t>((attribute & kAttributeRed ? 1 : 0) + (attribute & kAttributeGreen ? 2 : 0) +
+                              (attribute & kAttributeBlue ? 4 : 0));
 }
+using TextRow = std::array<CellRows, kTextColumns>;
 
 // The 8 x 16 pixels that one text cell shows of its character.
 NarrowGlyph cell_glyph(const TextFont& font, TextCell cell) {
@@ -65,30 +114,102 @@ NarrowGlyph cell_glyph(const TextFont& font, TextCell cell) {
   return half;
 }
 
-void draw_cell(ScreenPixels out, int column, int row, const NarrowGlyph& rows, Rgb colour) {
-  for (int y = 0; y < kCellHeight; ++y) {
-    if (rows[y] == 0) continue;
-    Rgb* line = &out[(row * kCellHeight + y) * kScreenWidth + column * kCellWidth];
-    for (unsigned bits = rows[y]; bits != 0; bits &= ~(0x80u >> std::countl_zero(uint8_t(bits))))
-      line[std::countl_zero(uint8_t(bits))] = colour;
+// Every row, the console's function-key line included: the console writes
+// it into text VRAM like any other text.
+void text_row(const MachineState& state, const TextFont& font, int row, TextRow& cells) {
+  const bool blink_off = retraces_begun(state.clock.now_ns) >> kBlinkFramesLog2 & 1;
+  for (int column = 0; column < kTextColumns; ++column) {
+    const uint8_t attribute = state.text.attributes[text_cell_offset(column, row)];
+    CellRows& cell = cells[column];
+    cell = {};
+    if (!(attribute & kAttributeVisible)) continue;
+    NarrowGlyph glyph = cell_glyph(font, read_text_cell(state.text, column, row));
+    if ((attribute & kAttributeBlink) && blink_off) glyph.fill(0);
+    if (attribute & kAttributeUnderline) glyph[kCellHeight - 1] = 0xFF;
+    if (attribute & kAttributeReverse)
+      for (uint8_t& line : glyph) line = static_cast<uint8_t>(~line);
+    cell = {glyph, attribute_colour(attribute)};
   }
 }
 
-// Every row, the console's function-key line included: the console writes
-// it into text VRAM like any other text.
-void render_text(const MachineState& state, const TextFont& font, ScreenPixels out) {
-  const bool blink_off = retraces_begun(state.clock.now_ns) >> kBlinkFramesLog2 & 1;
-  for (int row = 0; row < kTextRows; ++row)
-    for (int column = 0; column < kTextColumns; ++column) {
-      const uint8_t attribute = state.text.attributes[text_cell_offset(column, row)];
-      if (!(attribute & kAttributeVisible)) continue;
-      NarrowGlyph glyph = cell_glyph(font, read_text_cell(state.text, column, row));
-      if ((attribute & kAttributeBlink) && blink_off) glyph.fill(0);
-      if (attribute & kAttributeUnderline) glyph[kCellHeight - 1] = 0xFF;
-      if (attribute & kAttributeReverse)
-        for (uint8_t& line : glyph) line = static_cast<uint8_t>(~line);
-      draw_cell(out, column, row, glyph, attribute_colour(attribute));
+// One glyph line of each cell over the line: its lit pixels take the colour.
+template <typename Number>
+void overlay_text(const TextRow& cells, int glyph_line, typename Colours<Number>::Line& line) {
+  constexpr uint64_t kEveryLane = sizeof(Number) == 1 ? 0x0101010101010101u : 0x0001000100010001u;
+  const auto& masks = pixel_masks<Number>();
+  for (int column = 0; column < kTextColumns; ++column) {
+    const CellRows& cell = cells[column];
+    const uint8_t bits = cell.rows[glyph_line];
+    if (bits == 0) continue;
+    const uint64_t colour = (Colours<Number>::kFirstText + cell.colour) * kEveryLane;
+    Number* pixels = &line[column * kCellWidth];
+    for (size_t word = 0; word < sizeof(Number); ++word) {
+      uint64_t old;
+      std::memcpy(&old, pixels + word * (8 / sizeof(Number)), 8);
+      const uint64_t mask = masks[bits][word];
+      const uint64_t mixed = (old & ~mask) | (colour & mask);
+      std::memcpy(pixels + word * (8 / sizeof(Number)), &mixed, 8);
     }
+  }
+}
+
+// The line into the picture as RGB: four bytes stored per pixel, the fourth
+// covered by the next pixel; the picture's very last pixel takes three.
+template <typename Number>
+void line_to_rgb(const typename Colours<Number>::Line& line, const typename Colours<Number>::Table& colours, Rgb* out,
+                 bool last_line) {
+  static_assert(sizeof(Rgb) == 3);
+  uint8_t* bytes = reinterpret_cast<uint8_t*>(out);
+  const int whole = last_line ? kScreenWidth - 1 : kScreenWidth;
+#pragma GCC unroll 8
+  for (int x = 0; x < whole; ++x) std::memcpy(bytes + 3 * x, &colours[line[x]], 4);
+  if (last_line) std::memcpy(bytes + 3 * whole, &colours[line[whole]], 3);
+}
+
+// In the 16-colour mode two pixels at a time: the two colour numbers (each
+// below 24) read as one little-endian 16-bit number index the RGB of the
+// pair, six bytes of one eight-byte store. Only the entries of such pairs are
+// filled.
+using PairTable = std::array<uint64_t, Colours<uint8_t>::kFirstText * 256 + 8 * 256>;
+
+void fill_pair_table(const Colours<uint8_t>::Table& colours, PairTable& pairs) {
+  for (size_t left = 0; left < colours.size(); ++left)
+    for (size_t right = 0; right < colours.size(); ++right)
+      pairs[right * 256 + left] = colours[left] | uint64_t{colours[right]} << 24;
+}
+
+void line_to_rgb(const Colours<uint8_t>::Line& line, const PairTable& pairs, Rgb* out, bool last_line) {
+  uint8_t* bytes = reinterpret_cast<uint8_t*>(out);
+  const int whole = last_line ? kScreenWidth - 2 : kScreenWidth;
+#pragma GCC unroll 4
+  for (int x = 0; x < whole; x += 2) {
+    uint16_t pair;
+    std::memcpy(&pair, &line[x], 2);
+    std::memcpy(bytes + 3 * x, &pairs[pair], 8);
+  }
+  uint16_t pair;
+  std::memcpy(&pair, &line[whole], 2);
+  if (last_line) std::memcpy(bytes + 3 * whole, &pairs[pair], 6);
+}
+
+template <typename Number>
+void render_layers(const MachineState& state, const TextFont& font, ScreenPixels out) {
+  const GraphicsState& graphics = state.graphics;
+  const auto colours = colour_table<Number>(graphics);
+  PairTable pairs;  // left unfilled but for the pairs that occur
+  if constexpr (sizeof(Number) == 1) fill_pair_table(colours, pairs);
+  typename Colours<Number>::Line line;
+  TextRow cells;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const int row = y / kCellHeight, glyph_line = y % kCellHeight;
+    if (glyph_line == 0) text_row(state, font, row, cells);
+    if (!graphics.display_on) line.fill(Colours<Number>::kBlack);
+    else if constexpr (sizeof(Number) == 1) planar_line(graphics, y, line);
+    else packed_line(graphics, y, line);
+    overlay_text<Number>(cells, glyph_line, line);
+    if constexpr (sizeof(Number) == 1) line_to_rgb(line, pairs, &out[y * kScreenWidth], y == kScreenHeight - 1);
+    else line_to_rgb<Number>(line, colours, &out[y * kScreenWidth], y == kScreenHeight - 1);
+  }
 }
 
 // Reverse video over the cursor's cell.
@@ -127,12 +248,8 @@ void render_pointer(const MachineState& state, ScreenPixels out) {
 }  // namespace
 
 void render_screen(const MachineState& state, const TextFont& font, ScreenPixels out) {
-  const GraphicsState& graphics = state.graphics;
-  if (!graphics.display_on) std::fill(out.begin(), out.end(), Rgb{});
-  else if (graphics.colour256) render_packed(graphics, out);
-  else render_planar(graphics, out);
-
-  render_text(state, font, out);
+  if (state.graphics.colour256) render_layers<uint16_t>(state, font, out);
+  else render_layers<uint8_t>(state, font, out);
   if (state.console.cursor_shown) render_cursor(state.console, out);
   if (state.mouse.pointer_shown) render_pointer(state, out);
 }

@@ -41,7 +41,8 @@ namespace pc98 {
 
 class Machine;
 
-// Makes a machine the one that the calls above reach, for its lifetime.
+// Makes a machine the one that the calls above reach in this thread, for
+// its lifetime.
 class MachineBinding {
  public:
   explicit MachineBinding(Machine& machine);
@@ -50,6 +51,7 @@ class MachineBinding {
   MachineBinding& operator=(const MachineBinding&) = delete;
 
  private:
+  Machine& machine_;
   Machine* previous_;
 };
 
