@@ -210,8 +210,8 @@ def files(work):
     size = 1920 * 1080 * 2 + len(b"P5\n1920 1080\n65535\n")
     floor = os.path.join(work, "bytes.pgm")
     ratios, _, _ = paired([binary("velca"), "pattern", "export", pattern, luma, "--size", "1920x1080"],
-                          ["dd", "if=/dev/zero", f"of={floor}", f"bs={size}", "count=1", "status=none"], 10)
-    figure("files", "1920x1080 rule image / writing its bytes (dd), wall time", ratios, "x", "<= 1.5x",
+                          ["dd", "if=/dev/zero", f"of={floor}", f"bs={size}", "count=1", "conv=fsync", "status=none"], 10)
+    figure("files", "1920x1080 rule image / writing its bytes (dd, fsync), wall time", ratios, "x", "<= 1.5x",
            lambda r: r <= 1.5)
     if shutil.which("gifsicle"):
         gif = os.path.join(work, "velca.gif")

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -44,18 +45,23 @@ std::optional<std::string> read_file(const std::filesystem::path& path, const Wh
   if (static_cast<unsigned long long>(status.st_size) > read.max_bytes)
     fail(path, read, std::to_string(status.st_size) + " bytes, more than " + limit);
 
-  // Read to the end rather than to the size seen, at most one byte past the
-  // limit: a file that grows meanwhile is refused all the same.
-  std::string bytes;
-  bytes.reserve(static_cast<size_t>(status.st_size));
-  char chunk[65536];
-  while (bytes.size() <= read.max_bytes) {
-    const ssize_t count = ::read(file.get(), chunk, sizeof chunk);
+  // One read for the whole file, sized by what fstat saw with a byte to
+  // spare, so that a file that grew meanwhile shows itself; it is then read
+  // on to the end, at most one byte past the limit, and refused all the same.
+  std::string bytes(static_cast<size_t>(status.st_size) + 1, '\0');
+  size_t filled = 0;
+  while (true) {
+    if (filled == bytes.size()) {
+      if (filled > read.max_bytes) break;
+      bytes.resize(static_cast<size_t>(std::min<unsigned long long>(2ull * filled, read.max_bytes + 1ull)));
+    }
+    const ssize_t count = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) fail(path, read, std::strerror(errno));
     if (count == 0) break;
-    bytes.append(chunk, static_cast<size_t>(count));
+    filled += static_cast<size_t>(count);
   }
+  bytes.resize(filled);
   if (bytes.size() > read.max_bytes) fail(path, read, "more than " + limit + " bytes");
   return bytes;
 }

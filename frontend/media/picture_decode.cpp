@@ -52,10 +52,11 @@ int watch_load(Imlib_Image image, char, int, int, int, int) {
 void check_regular_file(const std::filesystem::path& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0)
-    throw Failure(FailureKind::bad_input, path.string(), std::string("cannot read the picture: ") + std::strerror(errno));
+    throw Failure(FailureKind::bad_input, path.string(), std::string("cannot open the file: ") + std::strerror(errno));
   if (!S_ISREG(status.st_mode))
     throw Failure(FailureKind::bad_input, path.string(),
-                  S_ISDIR(status.st_mode) ? "cannot read the picture: Is a directory" : "not a regular file");
+                  S_ISDIR(status.st_mode) ? "cannot open the file: Is a directory"
+                                          : "cannot open the file: not a regular file");
 }
 
 void check_jpeg_layout(const std::filesystem::path& path) {

@@ -1,11 +1,11 @@
 #include "patterns/rule_image.hpp"
 
-
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <numeric>
@@ -27,23 +27,31 @@ std::string lower_extension(const std::filesystem::path& path) {
   return extension;
 }
 
-// The 8-bit grey level of each pixel of the image.
+// The 8-bit grey level of each pixel of the image. The tile repeats, so
+// each of its 16 lines is worked out once and copied down the image.
 std::vector<uint8_t> grey_levels(const ErasePattern& pattern, RulePolarity polarity, int width, int height) {
   std::vector<uint8_t> grey(size_t(width) * height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const uint8_t step = pattern.cell[(y % PATTERN_SIDE) * PATTERN_SIDE + x % PATTERN_SIDE];
-      grey[size_t(y) * width + x] = polarity == RulePolarity::black_first ? step : uint8_t(255 - step);
+  for (int y = 0; y < height; ++y) {
+    uint8_t* line = &grey[size_t(y) * width];
+    if (y >= PATTERN_SIDE) {
+      std::memcpy(line, &grey[size_t(y % PATTERN_SIDE) * width], size_t(width));
+      continue;
     }
+    for (int x = 0; x < width; ++x) {
+      const uint8_t step = pattern.cell[y * PATTERN_SIDE + x % PATTERN_SIDE];
+      line[x] = polarity == RulePolarity::black_first ? step : uint8_t(255 - step);
+    }
+  }
   return grey;
 }
 
 // Binary PGM with maxval 65535: the 8-bit levels times 257, big-endian.
 void write_pgm(const std::filesystem::path& path, const std::vector<uint8_t>& grey, int width, int height) {
   const std::string header = "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n65535\n";
-  std::vector<uint8_t> bytes(header.begin(), header.end());
-  bytes.reserve(bytes.size() + grey.size() * 2);
-  for (const uint8_t level : grey) bytes.insert(bytes.end(), {level, level});  // level * 257
+  std::vector<uint8_t> bytes(header.size() + grey.size() * 2);
+  std::memcpy(bytes.data(), header.data(), header.size());
+  uint8_t* out = bytes.data() + header.size();
+  for (size_t i = 0; i < grey.size(); ++i) out[2 * i] = out[2 * i + 1] = grey[i];  // level * 257
   write_whole_file(path, bytes);
 }
 
