@@ -12,14 +12,15 @@
 namespace frontend {
 namespace {
 
+// Never destroyed: an interruption may come while the process exits.
 std::mutex& registry_lock() {
-  static std::mutex lock;
-  return lock;
+  static std::mutex* const lock = new std::mutex;
+  return *lock;
 }
 
 std::vector<std::filesystem::path>& remembered() {
-  static std::vector<std::filesystem::path> paths;
-  return paths;
+  static std::vector<std::filesystem::path>* const paths = new std::vector<std::filesystem::path>;
+  return *paths;
 }
 
 void forget(const std::filesystem::path& path) {

@@ -1,6 +1,12 @@
 // PNG through libpng's simplified reader, JPEG through libjpeg(-turbo).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -133,8 +139,22 @@ RgbImage decode_jpeg(const std::filesystem::path& path, std::FILE* file) {
 }  // namespace
 
 RgbImage decode_picture(const std::filesystem::path& path) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) throw Failure(FailureKind::bad_input, path.string() + ": cannot open the file");
+  // Only a regular file: a FIFO would wait for a writer, a device never end.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0)
+    throw Failure(FailureKind::bad_input, path.string(), std::string("cannot open the file: ") + std::strerror(errno));
+  struct stat found;
+  if (::fstat(descriptor, &found) != 0 || !S_ISREG(found.st_mode)) {
+    ::close(descriptor);
+    throw Failure(FailureKind::bad_input, path.string(),
+                  S_ISDIR(found.st_mode) ? "cannot open the file: Is a directory" : "cannot open the file: not a regular file");
+  }
+  ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+  std::unique_ptr<std::FILE, FileCloser> file(::fdopen(descriptor, "rb"));
+  if (!file) {
+    ::close(descriptor);
+    throw Failure(FailureKind::bad_input, path.string(), "cannot open the file");
+  }
   uint8_t signature[8] = {};
   const size_t got = std::fread(signature, 1, sizeof signature, file.get());
   if (got == sizeof signature && png_sig_cmp(signature, 0, sizeof signature) == 0) {

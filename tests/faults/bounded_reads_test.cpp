@@ -2,6 +2,7 @@
 // the bound and the run goes on or ends with its message, in a moment and in
 // little memory.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -76,6 +77,16 @@ TEST(BoundedReads, AMouseScriptThatIsNoRegularFileIsAMachineFailure) {
     EXPECT_EQ(result.status, 125) << script;
     EXPECT_NE(result.out.find(std::string("velca: ") + script + ": cannot read the mouse script"), std::string::npos)
         << result.out;
+  }
+}
+
+TEST(BoundedReads, APictureThatIsNoRegularFileIsRefusedAtOnce) {
+  ScratchDirectory scratch("bounded-picture");
+  ASSERT_EQ(::mkfifo("fifo.png", 0644), 0);  // opened for reading, it would wait for a writer
+  for (const char* picture : {"fifo.png", "/dev/zero"}) {
+    const auto result = run_command(within_a_minute(velca(std::string("picture --state s ") + picture + " 2>&1")));
+    EXPECT_EQ(result.status, 1) << picture;
+    EXPECT_EQ(result.out, std::string("velca: ") + picture + ": cannot open the file: not a regular file\n");
   }
 }
 

@@ -108,8 +108,9 @@ class PipedRun {
   int input_ = -1, output_ = -1;
 };
 
-// What velca writes to a terminal: its standard output is a pseudo-terminal.
-std::string terminal_output(const std::vector<std::string>& arguments) {
+// What velca writes to a terminal: its standard input and output are a
+// pseudo-terminal, on which `typed` is typed.
+std::string terminal_output(const std::vector<std::string>& arguments, const std::string& typed = "") {
   int terminal = -1;
   const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
   if (pid == 0) {
@@ -120,6 +121,9 @@ std::string terminal_output(const std::vector<std::string>& arguments) {
     argv.push_back(nullptr);
     ::execv(argv[0], argv.data());
     ::_exit(127);
+  }
+  if (!typed.empty()) {
+    EXPECT_EQ(::write(terminal, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
   }
   std::string out;
   char buffer[4096];
@@ -178,6 +182,17 @@ TEST(HostEncoding, TextWithoutAShiftJisFormStopsTheRunWithAMessage) {
   EXPECT_EQ(piped.status, 125);
   EXPECT_NE(piped.out.find("velca: standard input line 1: byte 8A at 1 is not UTF-8 text"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(".wpt"));
+}
+
+TEST(HostEncoding, AtATerminalALineWithoutAShiftJisFormIsTypedAgain) {
+  ScratchDirectory scratch("encoding-retype");
+  write_file("session.txt", click_every_square());
+  const std::string shown = terminal_output(
+      {"run", "--headless", "--state", "s", "--mouse-script", "session.txt", "wipemake"}, "😀\n絵\n");
+  EXPECT_NE(shown.find("velca: standard input line 1: '😀' has no Shift JIS form; type the line again"),
+            std::string::npos)
+      << shown;
+  EXPECT_EQ(read_file("絵.wpt"), ascending_pattern());
 }
 
 TEST(HostEncoding, ThePromptIsOnThePipeWhileTheEditorWaitsForTheName) {
