@@ -18,7 +18,7 @@ void RunProgress::frame(uint64_t now_ns) {
   const auto now = std::chrono::steady_clock::now();
   if (now < next_update_) return;
   next_update_ = now + kUpdateEvery;
-  std::fprintf(terminal_, "\rvelca: %.1f s emulated, %llu frames\033[K", double(now_ns - first_frame_ns_) / 1e9,
+  std::fprintf(terminal_, "\rrunning: %.1f s emulated, %llu frames\033[K", double(now_ns - first_frame_ns_) / 1e9,
                static_cast<unsigned long long>(frames_));
   std::fflush(terminal_);
   shown_ = true;

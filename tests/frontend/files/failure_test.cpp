@@ -61,7 +61,7 @@ TEST(Failure, EveryExceptionBecomesOneFailureWithItsReason) {
 
 TEST(Failure, AMachineStopStatusNamesItsKind) {
   for (FailureKind kind : {FailureKind::bad_input, FailureKind::usage, FailureKind::script_ended, FailureKind::machine,
-                           FailureKind::window_closed})
+                           FailureKind::no_program, FailureKind::window_closed})
     EXPECT_EQ(frontend::failure_kind_of_status(frontend::exit_status(kind)), kind);
   EXPECT_EQ(frontend::failure_kind_of_status(77), FailureKind::machine);
 }
