@@ -2,6 +2,10 @@
 // recordings to numbered files, and velca show following its state file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -108,3 +112,41 @@ TEST_F(WindowKeys, FollowShowsEachNewStateUntilTheWindowIsClosed) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a call wrote on standard error.
+template <typename Work>
+std::string standard_error_of(Work work) {
+  std::fflush(stderr);
+  const int saved = ::dup(STDERR_FILENO);
+  std::FILE* capture = std::tmpfile();
+  ::dup2(::fileno(capture), STDERR_FILENO);
+  work();
+  std::fflush(stderr);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  std::rewind(capture);
+  std::string text;
+  for (int c; (c = std::fgetc(capture)) != EOF;) text.push_back(static_cast<char>(c));
+  std::fclose(capture);
+  return text;
+}
+
+}  // namespace
+
+TEST_F(WindowKeys, AScaleThatDoesNotFitTheDesktopIsSaidOnceAndTheLargestThatFitsIsTaken) {
+  frontend::WindowHostOptions options = keyed_window();
+  options.look.scale = 16;  // 10240 x 6400: larger than any desktop
+  frontend::WindowHost window(options);
+  const std::string said = standard_error_of([&] {
+    ASSERT_TRUE(window.open());
+    window.open();  // open already: nothing more is said
+  });
+  EXPECT_NE(said.find("velca: --scale 16 does not fit the desktop ("), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(SDL_GetWindowFromID(window.window_id()), &width, &height);
+  EXPECT_LT(width, 640 * 16);
+  EXPECT_EQ(width % 640, 0);
+}
