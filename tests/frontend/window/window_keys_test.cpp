@@ -1,5 +1,6 @@
 // The window's own keys on SDL's offscreen driver: screenshots and
-// recordings to numbered files, and velca show following its state file.
+// recordings to numbered files, pause, a scale that does not fit, and
+// velca show following its state file.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
