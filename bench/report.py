@@ -215,7 +215,7 @@ def files(work):
            lambda r: r <= 1.5)
     if shutil.which("gifsicle"):
         gif = os.path.join(work, "velca.gif")
-        velca("pattern", "preview", pattern, "--out", gif)
+        velca("pattern", "preview", pattern, gif)
         optimised = os.path.join(work, "gifsicle.gif")
         subprocess.run(["gifsicle", "-O3", gif, "-o", optimised], check=True)
         ratio = os.path.getsize(gif) / os.path.getsize(optimised)
@@ -245,8 +245,8 @@ def preview_job(work):
 def against_tools(work):
     section("Against the tools users would pick: dissolve a picture into a GIF along a pattern (256 steps)")
     picture = preview_job(work)
-    ours = [binary("velca"), "pattern", "preview", os.path.join(work, "pat"), "--picture", picture, "--out",
-            os.path.join(work, "velca.gif")]
+    ours = [binary("velca"), "pattern", "preview", os.path.join(work, "pat"), os.path.join(work, "velca.gif"),
+            "--picture", picture]
     velca_run = run_once(ours)
     note(f"velca pattern preview: {velca_run[0]:.2f} s, {velca_run[2] / 1024:.0f} MiB, "
          f"{os.path.getsize(os.path.join(work, 'velca.gif'))} bytes")
@@ -280,6 +280,36 @@ def against_tools(work):
         figure("tools", f"{name} / velca pattern preview, peak memory", memories, "x", "> 1x", lambda r: r > 1)
 
 
+def batches(work):
+    section("Batches")
+    kinds = ["bayer", "random", "spiral", "rows", "columns", "diagonal", "circle"]
+    names = []
+    for i in range(16):
+        name = os.path.join(work, f"batch{i:02}")
+        velca("pattern", "new", kinds[i % len(kinds)], name, *(["--seed", str(i)] if kinds[i % len(kinds)] == "random"
+                                                                 else []))
+        names.append(name)
+    one_by_one = os.path.join(work, "one-by-one")
+    os.makedirs(one_by_one, exist_ok=True)
+
+    def each():
+        for name in names:
+            run_once([binary("velca"), "pattern", "preview", name,
+                      os.path.join(one_by_one, os.path.basename(name) + ".gif")])
+
+    start = time.perf_counter()
+    each()
+    alone = time.perf_counter() - start
+    batch = run_once([binary("velca"), "pattern", "preview", "--out-dir", os.path.join(work, "batch"), *names])[0]
+    speedup = alone / batch
+    aim = min(os.cpu_count(), len(names)) / 2
+    figure("batches", f"16 previews one by one / as one batch, wall time", [speedup], "x", f">= {aim:.1f}x",
+           lambda r: r >= aim)
+    same = all(open(os.path.join(one_by_one, os.path.basename(n) + ".gif"), "rb").read() ==
+               open(os.path.join(work, "batch", os.path.basename(n) + ".gif"), "rb").read() for n in names)
+    note(f"(one by one {alone:.1f} s, batch {batch:.1f} s; the GIFs {'are' if same else 'are NOT'} the same)")
+
+
 def main():
     print(f"machine: {os.cpu_count()} cores, load {os.getloadavg()[0]:.1f}; "
           "each figure: median (first-third quartile)")
@@ -290,6 +320,7 @@ def main():
             f.write(bytes((i * 7) % 256 for i in range(256)))
         start_up(work)
         files(work)
+        batches(work)
         against_tools(work)
         pacing(work)
         window(work)

@@ -187,9 +187,11 @@ void line_to_rgb(const Colours<uint8_t>::Line& line, const PairTable& pairs, Rgb
     std::memcpy(&pair, &line[x], 2);
     std::memcpy(bytes + 3 * x, &pairs[pair], 8);
   }
-  uint16_t pair;
-  std::memcpy(&pair, &line[whole], 2);
-  if (last_line) std::memcpy(bytes + 3 * whole, &pairs[pair], 6);
+  if (last_line) {
+    uint16_t pair;
+    std::memcpy(&pair, &line[whole], 2);
+    std::memcpy(bytes + 3 * whole, &pairs[pair], 6);
+  }
 }
 
 template <typename Number>

@@ -125,7 +125,7 @@ void add_import(CLI::App& pattern, int& status) {
   };
   auto settings = std::make_shared<Settings>();
   CLI::App* command = pattern.add_subcommand("import", "Make a pattern from a greyscale rule image");
-  command->add_option("IMAGE", settings->image, "PGM, PNG or JPEG: 16 x 16, repeating every 16 pixels, or scaled")
+  command->add_option("IMAGE", settings->image, "PGM, PNG or any picture: 16 x 16, repeating every 16 pixels, or scaled")
       ->required();
   command->add_option("NAME", settings->name, "Pattern name to write")->required();
   command->add_option("--for", settings->tool, "The tool the image was made for. " + std::string(kPolarityHelp))

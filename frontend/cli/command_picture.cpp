@@ -16,7 +16,7 @@ void add_picture_command(CLI::App& app, int& status) {
     std::filesystem::path image;
   };
   auto settings = std::make_shared<Settings>();
-  CLI::App* picture = app.add_subcommand("picture", "Put a PNG or JPEG picture on the graphics screen");
+  CLI::App* picture = app.add_subcommand("picture", "Put a picture (PNG, JPEG, GIF, BMP, WebP, …) on the graphics screen");
   add_state_option(*picture, settings->state);
   picture->add_option("--mode", settings->mode, "16 colours (planes, the default) or 256 colours (packed picture)")
       ->option_text("16|256")
@@ -37,7 +37,7 @@ void add_picture_command(CLI::App& app, int& status) {
                     "photo fills the screen (default); square: as if its pixels were square. A 640 x 400 picture "
                     "is taken pixel for pixel either way");
   picture->add_flag("--no-dither", settings->no_dither, "Reduce the colours without dithering");
-  picture->add_option("IMAGE", settings->image, "The picture: PNG or JPEG")->required();
+  picture->add_option("IMAGE", settings->image, "The picture file")->required();
   picture->callback([settings, page, &status] {
     if (page->count() && settings->mode == 256)
       throw Failure(FailureKind::usage, "--page is for 16 colours only: the 256-colour screen has one page");

@@ -16,7 +16,8 @@ struct RgbImage {
 inline constexpr int kMaxPictureSide = 20000;
 inline constexpr long kMaxPicturePixels = 40'000'000;
 
-// Decodes a PNG or JPEG file (told apart by its first bytes). A missing,
+// Decodes a picture file of any format Imlib2 reads (PNG, JPEG, GIF, BMP,
+// WebP, …; told apart by their content). A missing,
 // unreadable, truncated, absurdly large or unknown file throws Failure
 // (bad input).
 RgbImage decode_picture(const std::filesystem::path& path);

@@ -27,7 +27,7 @@ RulePolarity polarity_for_tool(const std::string& tool);
 void write_rule_image(const ErasePattern& pattern, RulePolarity polarity, int width, int height,
                       const std::filesystem::path& path);
 
-// The pattern that a rule image (PGM, PNG or JPEG) plays: a 16 x 16 image is
+// The pattern that a rule image (PGM, or any picture velca picture reads) plays: a 16 x 16 image is
 // the tile; a larger one that repeats every 16 pixels gives its first tile;
 // any other is scaled to 16 x 16 by area averaging. The cells are ranked by
 // grey level (ties by index), so the steps 0-255 appear once each. Throws

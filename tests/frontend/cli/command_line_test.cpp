@@ -15,9 +15,9 @@ using testing_support::bin;
 using testing_support::run_command;
 using testing_support::ScratchDirectory;
 
-// Standard output and standard error together.
+// Standard output and standard error together; the default machine in the current folder.
 testing_support::CommandResult both(const std::string& command_line) {
-  return run_command("XDG_STATE_HOME=. " + command_line + " 2>&1");
+  return run_command("XDG_STATE_HOME=\"$PWD\" " + command_line + " 2>&1");
 }
 
 TEST(CommandLine, BareVelcaAndHelpListEveryCommandOnALineOfItsOwn) {
@@ -58,6 +58,13 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrongAndExitWith2) {
            Case{"run", "velca: PROGRAM is required"},
            Case{"dump", "velca: WHAT is required"},
            Case{"help bogus", "velca: help: no command named 'bogus' in velca"},
+           Case{"dump --state s text --page 1", "velca: --page is for planes only\n"},
+           Case{"dump --state s text --force", "velca: --force is for the binary dumps only\n"},
+           Case{"picture --state s --mode 256 --page 1 x.png", "velca: --page is for 16 colours only"},
+           Case{"screenshot --state s x.jpg", "velca: x.jpg: PNG is the only format written here"},
+           Case{"run --state s --record x.png wipeplay", "velca: x.png: GIF is the only format written here"},
+           Case{"run --state s --screenshot - wipeplay", "velca: standard output carries the program's own output"},
+           Case{"demo --out demo.mp4", "velca: demo.mp4: GIF is the only format written here"},
        }) {
     SCOPED_TRACE(wrong.arguments);
     const auto result = both(bin("velca") + " " + wrong.arguments);
@@ -66,6 +73,7 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrongAndExitWith2) {
     EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
   }
   EXPECT_FALSE(std::filesystem::exists("velca"));  // no state was made on the way
+  EXPECT_FALSE(std::filesystem::exists("s"));
 }
 
 TEST(CommandLine, HelpNamesEachValueAndShowsTheProgramsOperands) {
@@ -99,6 +107,21 @@ TEST(CommandLine, TheProgramsAnswerHelpOnLinuxWithoutTouchingTheMachine) {
     EXPECT_EQ(help.out.find("running without a window"), std::string::npos);
   }
   EXPECT_FALSE(std::filesystem::exists("velca/machine.state"));
+}
+
+TEST(CommandLine, BinaryDumpsRefuseATerminalUnlessForcedAndPassAPipe) {
+  ScratchDirectory scratch("cli-binary");
+  // script(1) gives the command a terminal for its standard output.
+  const auto refused = run_command("script -qec '" + bin("velca") + " dump --state s textvram' /dev/null 2>&1");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.out.find("velca: dump textvram is binary and standard output is a terminal"), std::string::npos)
+      << refused.out;
+  const auto forced = run_command("script -qec '" + bin("velca") + " dump --state s textvram --force' /dev/null");
+  EXPECT_EQ(forced.status, 0);
+  EXPECT_EQ(run_command(bin("velca") + " dump --state s textvram").out.size(), 4000u);
+  const std::string palette = run_command(bin("velca") + " dump --state s palette").out;
+  EXPECT_EQ(palette.substr(0, palette.find('\n')), "colour red green blue");
+  EXPECT_EQ(std::count(palette.begin(), palette.end(), '\n'), 17);
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include <Imlib2.h>
 #include <jpeglib.h>  // after <cstdio>, which it needs
 
 #include "kit/files.hpp"
 #include "media/picture_image.hpp"
+#include "pc98/machine_state.hpp"
 
 // Smooth gradients under fine noise: thousands of colours, as in a photo.
 inline frontend::RgbImage photo_like(int width, int height) {
@@ -54,3 +56,17 @@ inline void write_jpeg(const std::filesystem::path& path, const frontend::RgbIma
 
 using testing_support::read_file;
 using testing_support::write_file;
+
+// A flat picture of one colour as a WebP file, through Imlib2's saver.
+inline void write_webp(const std::filesystem::path& path, int width, int height, pc98::Rgb colour) {
+  Imlib_Image image = imlib_create_image(width, height);
+  imlib_context_set_image(image);
+  uint32_t* argb = imlib_image_get_data();
+  for (int i = 0; i < width * height; ++i)
+    argb[i] = 0xFF000000u | uint32_t(colour.red) << 16 | uint32_t(colour.green) << 8 | colour.blue;
+  imlib_image_put_back_data(argb);
+  imlib_image_set_format("webp");
+  imlib_image_attach_data_value("quality", nullptr, 100, nullptr);
+  imlib_save_image(path.c_str());
+  imlib_free_image();
+}

@@ -96,3 +96,21 @@ TEST(PatternPreview, DissolvesTheDemoPictureUnlessGivenOne) {
 }
 
 }  // namespace
+
+TEST(PatternPreview, ABatchWritesEachGifAsItsOwnRunWouldAndNothingWhenAPatternIsMissing) {
+  ScratchDirectory scratch("preview-batch");
+  const frontend::RgbImage photo = photo_like(320, 240);
+  frontend::write_png("photo.png", photo.rgb.data(), photo.width, photo.height);
+  ASSERT_EQ(run_command(velca("pattern new circle c")).status, 0);
+  const std::string options = " --once --hold 0 --picture photo.png --wait 0";
+  for (const char* name : {"c", "spiral", "random"})
+    ASSERT_EQ(run_command(velca(std::string("pattern preview ") + name + " " + name + ".gif" + options)).status, 0);
+  ASSERT_EQ(run_command(velca("pattern preview --out-dir batch c spiral random" + options)).status, 0);
+  for (const char* name : {"c", "spiral", "random"})
+    EXPECT_TRUE(read_file(std::string("batch/") + name + ".gif") == read_file(std::string(name) + ".gif")) << name;
+
+  const auto missing = run_command(velca("pattern preview --out-dir none c nosuch" + options + " 2>&1"));
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.out.find("nosuch.wpt"), std::string::npos) << missing.out;
+  EXPECT_FALSE(std::filesystem::exists("none"));
+}

@@ -18,12 +18,12 @@ using testing_support::read_file;
 using testing_support::ScratchDirectory;
 
 // A display is named, but SDL has no such video driver: opening fails.
-const std::string kBrokenDisplay = "DISPLAY=:velca-test SDL_VIDEODRIVER=velca-none XDG_STATE_HOME=. ";
+const std::string kBrokenDisplay = "DISPLAY=:velca-test SDL_VIDEODRIVER=velca-none XDG_STATE_HOME=\"$PWD\" ";
 
 
 TEST(WindowCommands, TheUsageTextNeverTriesAWindowAndADissolveFallsBackToHeadless) {
   ScratchDirectory scratch("window-commands");
-  const auto headless = run_command("XDG_STATE_HOME=. " + bin("wipeplay"));
+  const auto headless = run_command("XDG_STATE_HOME=\"$PWD\" " + bin("wipeplay"));
   const auto usage = run_command(kBrokenDisplay + bin("wipeplay") + " 2>err.txt");
   EXPECT_EQ(usage.status, 0);
   EXPECT_EQ(usage.out, headless.out);
@@ -43,7 +43,7 @@ TEST(WindowCommands, UnderADeadDisplayTheEditorSaysSoOnceAndEndsWithoutADriver) 
   // SDL would fall back to drawing into memory, an invisible window that
   // waits for clicks for ever; that counts as no window.
   ScratchDirectory scratch("window-dead-display");
-  const auto result = run_command("env -u SDL_VIDEODRIVER DISPLAY=:velca-dead XDG_STATE_HOME=. " + bin("wipemake") +
+  const auto result = run_command("env -u SDL_VIDEODRIVER DISPLAY=:velca-dead XDG_STATE_HOME=\"$PWD\" " + bin("wipemake") +
                                   " x </dev/null 2>err.txt");
   EXPECT_EQ(result.status, 255);
   const std::string err = read_file("err.txt");

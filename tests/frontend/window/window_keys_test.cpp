@@ -1,7 +1,12 @@
 // The window's own keys on SDL's offscreen driver: screenshots and
-// recordings to numbered files, and velca show following its state file.
+// recordings to numbered files, pause, a scale that does not fit, and
+// velca show following its state file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -67,6 +72,7 @@ TEST_F(WindowKeys, PauseHoldsTheMachineUntilItsKeyComesAgain) {
   ScratchDirectory scratch("window-pause");
   push_key(SDLK_PAUSE);
   // The second press comes from another thread while the machine stands still.
+  const uint32_t before = SDL_GetTicks();
   const SDL_TimerID timer = SDL_AddTimer(
       300, [](Uint32, void*) -> Uint32 {
         push_key(SDLK_p, KMOD_LCTRL);
@@ -76,7 +82,6 @@ TEST_F(WindowKeys, PauseHoldsTheMachineUntilItsKeyComesAgain) {
   ASSERT_NE(timer, 0) << SDL_GetError();
   frontend::WindowHost window(keyed_window());
   pc98::Machine machine(window, *pc98::boot_state(pc98::ColourMode::colour16));
-  const uint32_t before = SDL_GetTicks();
   {
     pc98::MachineBinding binding(machine);
     show_and_wait(3);  // in virtual time: no wait at all, but for the pause
@@ -108,3 +113,41 @@ TEST_F(WindowKeys, FollowShowsEachNewStateUntilTheWindowIsClosed) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a call wrote on standard error.
+template <typename Work>
+std::string standard_error_of(Work work) {
+  std::fflush(stderr);
+  const int saved = ::dup(STDERR_FILENO);
+  std::FILE* capture = std::tmpfile();
+  ::dup2(::fileno(capture), STDERR_FILENO);
+  work();
+  std::fflush(stderr);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  std::rewind(capture);
+  std::string text;
+  for (int c; (c = std::fgetc(capture)) != EOF;) text.push_back(static_cast<char>(c));
+  std::fclose(capture);
+  return text;
+}
+
+}  // namespace
+
+TEST_F(WindowKeys, AScaleThatDoesNotFitTheDesktopIsSaidOnceAndTheLargestThatFitsIsTaken) {
+  frontend::WindowHostOptions options = keyed_window();
+  options.look.scale = 16;  // 10240 x 6400: larger than any desktop
+  frontend::WindowHost window(options);
+  const std::string said = standard_error_of([&] {
+    ASSERT_TRUE(window.open());
+    window.open();  // open already: nothing more is said
+  });
+  EXPECT_NE(said.find("velca: --scale 16 does not fit the desktop ("), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(SDL_GetWindowFromID(window.window_id()), &width, &height);
+  EXPECT_LT(width, 640 * 16);
+  EXPECT_EQ(width % 640, 0);
+}
