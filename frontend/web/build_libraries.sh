@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# Builds the C libraries the page links (zlib, libpng, libjpeg-turbo, giflib,
-# libimagequant)
+# Builds the C libraries the page links (zlib, libpng, giflib, libimagequant)
 # with emcc from Debian's own source packages, into DIR/lib and DIR/include.
 # apt runs with a source list and state of its own under DIR, made from the
 # machine's Debian entries, so the machine's apt configuration stays as it is.
@@ -24,7 +23,7 @@ fi
 apt_private=(-o Dir::Etc::SourceList="$sources" -o Dir::Etc::SourceParts="$apt_dir/sources"
   -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" -o APT::Sandbox::User=root -qq)
 
-library_packages=(zlib libpng1.6 libjpeg-turbo giflib libimagequant)
+library_packages=(zlib libpng1.6 giflib libimagequant)
 have_all=1
 for package in "${library_packages[@]}"; do
   ls -d "$dir/src/$package"-*/ >/dev/null 2>&1 || have_all=0
@@ -71,16 +70,6 @@ if [ ! -f "$prefix/lib/libpng16.a" ]; then
   archive png16 "$png" png.c pngerror.c pngget.c pngmem.c pngpread.c pngread.c pngrio.c pngrtran.c \
     pngrutil.c pngset.c pngtrans.c pngwio.c pngwrite.c pngwtran.c pngwutil.c
   cp "$png/png.h" "$png/pngconf.h" "$png/pnglibconf.h" "$prefix/include/"
-fi
-if [ ! -f "$prefix/lib/libjpeg.a" ]; then
-  # Its own CMake build, without the SIMD code (x86 and Arm only); CMake cannot
-  # measure size_t for wasm, so it is told.
-  jpeg=$(source_of libjpeg-turbo)
-  emcmake cmake -G Ninja -S "$jpeg" -B "$dir/obj/jpeg" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS=-w \
-    -DWITH_SIMD=0 -DENABLE_SHARED=0 -DWITH_TURBOJPEG=0 -DSIZE_T=4 >"$dir/obj/jpeg.log" 2>&1
-  cmake --build "$dir/obj/jpeg" --target jpeg-static >>"$dir/obj/jpeg.log"
-  cp "$dir/obj/jpeg/libjpeg.a" "$prefix/lib/"
-  cp "$jpeg/jpeglib.h" "$jpeg/jmorecfg.h" "$jpeg/jerror.h" "$dir/obj/jpeg/jconfig.h" "$prefix/include/"
 fi
 if [ ! -f "$prefix/lib/libgif.a" ]; then
   gif=$(source_of giflib)

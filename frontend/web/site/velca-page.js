@@ -266,12 +266,11 @@ async function openPatterns(files) {
   persist();
 }
 
-// Pictures: PNG and JPEG go to Velca's own decoders as they are; any other
-// picture the browser can read goes through a PNG of it.
+// Pictures: a PNG goes to Velca's own reader as it is; any other picture the
+// browser can read (JPEG, GIF, WebP, BMP, …) goes through a PNG of it.
 async function pictureBytes(file) {
   const bytes = new Uint8Array(await file.arrayBuffer());
-  const png = bytes[0] === 0x89 && bytes[1] === 0x50, jpeg = bytes[0] === 0xff && bytes[1] === 0xd8;
-  if (png || jpeg) return bytes;
+  if (bytes[0] === 0x89 && bytes[1] === 0x50 && bytes[2] === 0x4e && bytes[3] === 0x47) return bytes;
   const bitmap = await createImageBitmap(file, { premultiplyAlpha: "none", colorSpaceConversion: "none" });
   const canvas = document.createElement("canvas");
   canvas.width = bitmap.width;
@@ -323,9 +322,9 @@ function exportRule() {
   return status;
 }
 async function importRule(file) {
-  const extension = (/\.[^.]*$/.exec(file.name) || [".png"])[0].toLowerCase();
-  const path = `/tmp/rule${extension}`;
-  Module.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
+  const pgm = /\.pgm$/i.test(file.name);
+  const path = pgm ? "/tmp/rule.pgm" : "/tmp/rule.png";
+  Module.FS.writeFile(path, pgm ? new Uint8Array(await file.arrayBuffer()) : await pictureBytes(file));
   const name = $("new-name").value.trim() || file.name.replace(/\..*$/, "");
   const status = withCStrings([path, $("tool").value, name], (p, t, n) => Module._velca_page_rule_import(p, t, n));
   Module.FS.unlink(path);
