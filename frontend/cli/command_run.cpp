@@ -10,7 +10,7 @@
 
 namespace frontend {
 
-void add_run_command(CLI::App& app, int& status) {
+void add_run_command(CLI::App& app, int& status, const bool& options_ended) {
   struct Settings {
     std::optional<std::filesystem::path> state;
     bool headless = false, virtual_time = false, real_time = false;
@@ -65,11 +65,11 @@ void add_run_command(CLI::App& app, int& status) {
   run->add_flag("--raw-bytes", settings->raw_bytes,
                 "Arguments and standard input are Shift JIS already: hand them over unconverted (default: "
                 "converted from the locale's encoding)");
-  run->callback([run, settings, &status] {
+  run->callback([run, settings, &status, &options_ended] {
     std::vector<std::string> rest = run->remaining();
     if (rest.empty()) throw CLI::RequiredError("PROGRAM");
     // Words before PROGRAM that look like options are options run does not have.
-    if (rest.front().size() > 1 && rest.front()[0] == '-') throw CLI::ExtrasError({rest.front()});
+    if (!options_ended && rest.front().size() > 1 && rest.front()[0] == '-') throw CLI::ExtrasError({rest.front()});
     // Standard output carries the program's own output.
     if (settings->screenshot && *settings->screenshot != "-") check_output_name(*settings->screenshot, ".png", "PNG");
     if (settings->record && *settings->record != "-") check_output_name(*settings->record, ".gif", "GIF");

@@ -9,7 +9,8 @@
 
 namespace frontend {
 
-void add_run_command(CLI::App& app, int& status);
+// `options_ended`: a `--` stood before PROGRAM, which may then start with `-`.
+void add_run_command(CLI::App& app, int& status, const bool& options_ended);
 void add_reset_command(CLI::App& app, int& status);
 void add_dump_command(CLI::App& app, int& status);
 void add_picture_command(CLI::App& app, int& status);

@@ -54,20 +54,22 @@ std::optional<std::string> unknown_command(CLI::App& app, const std::vector<std:
 }
 
 // `velca run [OPTIONS] -- PROGRAM …`: the `--` that ends run's own options
-// is dropped, as everything from PROGRAM on is the program's anyway.
-void drop_end_of_run_options(CLI::App& app, std::vector<std::string>& words) {
-  if (words.empty() || words.front() != "run") return;
+// is dropped, as everything from PROGRAM on is the program's anyway; says
+// whether there was one, so that PROGRAM may then start with `-`.
+bool drop_end_of_run_options(CLI::App& app, std::vector<std::string>& words) {
+  if (words.empty() || words.front() != "run") return false;
   CLI::App* run = find_command(app, "run");
   for (size_t at = 1; at < words.size(); ++at) {
     const std::string& word = words[at];
     if (word == "--") {
       words.erase(words.begin() + static_cast<long>(at));
-      return;
+      return true;
     }
-    if (!is_option(word)) return;
+    if (!is_option(word)) return false;
     const CLI::Option* option = run->get_option_no_throw(word.substr(0, word.find('=')));
-    if (option && option->get_type_size() != 0 && word.find('=') == std::string::npos) ++at;  // its value
+    if (option && option->get_items_expected_max() != 0 && word.find('=') == std::string::npos) ++at;  // its value
   }
+  return false;
 }
 
 void add_help_command(CLI::App& app) {
@@ -105,7 +107,8 @@ int parse_and_run(int argc, char** argv) {
   app.set_help_all_flag("--help-all", "Print the help of every command and exit");
   app.require_subcommand(0, 1);
   int status = 0;
-  add_run_command(app, status);
+  bool run_options_ended = false;
+  add_run_command(app, status, run_options_ended);
   add_reset_command(app, status);
   add_dump_command(app, status);
   add_picture_command(app, status);
@@ -122,7 +125,7 @@ int parse_and_run(int argc, char** argv) {
   std::string path;
   if (const std::optional<std::string> unknown = unknown_command(app, words, path))
     return usage_error("'" + *unknown + "' is not a command of " + path + " (" + path + " --help lists them)");
-  drop_end_of_run_options(app, words);
+  run_options_ended = drop_end_of_run_options(app, words);
   std::vector<std::string> reversed(words.rbegin(), words.rend());  // CLI11 takes its words last first
   try {
     app.parse(reversed);

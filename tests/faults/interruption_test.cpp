@@ -43,7 +43,9 @@ TEST(Interruption, AnInterruptedExportLeavesTheOldImageOrTheNewOneAndNoTemporary
     for (int round = 0; round < 3; ++round, delay_ms += 40) {
       const int status =
           interrupted({"pattern", "export", "pat", "rule.pgm", "--size", "8000x2500"}, signal, std::chrono::milliseconds(delay_ms));
-      if (WIFSIGNALED(status)) EXPECT_EQ(WTERMSIG(status), signal);
+      if (WIFSIGNALED(status)) {
+        EXPECT_EQ(WTERMSIG(status), signal);
+      }
       const std::string now = read_file("rule.pgm");
       EXPECT_TRUE(now == old || now.size() == whole) << "after " << delay_ms << " ms: " << now.size() << " bytes";
       EXPECT_EQ(files_in("."), (Files{"pat.wpt", "rule.pgm"})) << "after " << delay_ms << " ms";
@@ -59,12 +61,16 @@ TEST(Interruption, AnInterruptedRecordedRunLeavesTheStateWholeAndNoTemporary) {
     const int status = interrupted({"run", "--state", "s", "--record", "out.gif", "--trace", "t", "wipeplay", "pat", "1"},
                                    signal, std::chrono::milliseconds(delay_ms));
     delay_ms += 150;
-    if (WIFSIGNALED(status)) EXPECT_EQ(WTERMSIG(status), signal);
+    if (WIFSIGNALED(status)) {
+      EXPECT_EQ(WTERMSIG(status), signal);
+    }
     EXPECT_EQ(run_command(velca("dump --state s registers > /dev/null")).status, 0);
     const Files left = files_in(".");
     for (const std::string& name : left)
       EXPECT_TRUE(name == "pat.wpt" || name == "s" || name == "s.lock" || name == "out.gif" || name == "t") << name;
-    if (fs::exists("out.gif")) EXPECT_EQ(read_file("out.gif").back(), ';');  // a GIF that is whole ends so
+    if (fs::exists("out.gif")) {
+      EXPECT_EQ(read_file("out.gif").back(), ';');  // a GIF that is whole ends so
+    }
   }
 }
 
@@ -77,9 +83,13 @@ TEST(Interruption, AnInterruptedDemoLeavesNoFolderBehind) {
   for (const int signal : kSignals) {
     const int status = interrupted({"demo"}, signal, std::chrono::milliseconds(delay_ms));
     delay_ms += 200;
-    if (WIFSIGNALED(status)) EXPECT_EQ(WTERMSIG(status), signal);
+    if (WIFSIGNALED(status)) {
+      EXPECT_EQ(WTERMSIG(status), signal);
+    }
     EXPECT_EQ(files_in(tmp), Files{});
-    if (fs::exists("velca-demo.gif")) EXPECT_EQ(read_file("velca-demo.gif").back(), ';');
+    if (fs::exists("velca-demo.gif")) {
+      EXPECT_EQ(read_file("velca-demo.gif").back(), ';');
+    }
   }
   ::unsetenv("TMPDIR");
 }

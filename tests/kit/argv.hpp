@@ -1,6 +1,9 @@
 // A C argument vector over words that it owns, for calling a program's main
-// in-process: argv[argc] is the null pointer that C promises.
+// in-process (argv[argc] is the null pointer that C promises), and the same
+// words handed to exec in a child process.
 #pragma once
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -24,5 +27,15 @@ class Argv {
   std::vector<std::string> words_;
   std::vector<char*> pointers_;
 };
+
+// In a child process: becomes `program arguments…`, or ends with 127 as a
+// shell does when the program cannot be started.
+[[noreturn]] inline void exec_program(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<std::string> words{program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  Argv argv(std::move(words));
+  ::execv(argv.argv()[0], argv.argv());
+  ::_exit(127);
+}
 
 }  // namespace testing_support

@@ -15,6 +15,7 @@
 
 #include "kit/clicks.hpp"
 #include "kit/command.hpp"
+#include "kit/argv.hpp"
 #include "kit/files.hpp"
 
 namespace {
@@ -49,13 +50,7 @@ class PipedRun {
       ::dup2(in[0], STDIN_FILENO);
       ::dup2(out[1], STDOUT_FILENO);
       for (int descriptor : {in[0], in[1], out[0], out[1]}) ::close(descriptor);
-      std::vector<std::string> words{bin("velca")};
-      words.insert(words.end(), arguments.begin(), arguments.end());
-      std::vector<char*> argv;
-      for (std::string& word : words) argv.push_back(word.data());
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
+      testing_support::exec_program(bin("velca"), arguments);
     }
     ::close(in[0]);
     ::close(out[1]);
@@ -114,13 +109,7 @@ std::string terminal_output(const std::vector<std::string>& arguments, const std
   int terminal = -1;
   const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
   if (pid == 0) {
-    std::vector<std::string> words{bin("velca")};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
+    testing_support::exec_program(bin("velca"), arguments);
   }
   if (!typed.empty()) {
     EXPECT_EQ(::write(terminal, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));

@@ -87,9 +87,16 @@ TEST(CommandLine, HelpNamesEachValueAndShowsTheProgramsOperands) {
 
 TEST(CommandLine, DoubleDashEndsRunsOptionsAndANameStartingWithADashReachesTheProgram) {
   ScratchDirectory scratch("cli-dash");
-  const auto usage = both(bin("velca") + " run --state s -- wipeplay");
-  EXPECT_EQ(usage.status, 0);
-  EXPECT_NE(usage.out.find("usage:wipeplay fname n"), std::string::npos);
+  for (const char* ended : {" run --state s -- wipeplay", " run --headless --state s -- wipeplay"}) {
+    SCOPED_TRACE(ended);
+    const auto usage = both(bin("velca") + ended);
+    EXPECT_EQ(usage.status, 0);
+    EXPECT_NE(usage.out.find("usage:wipeplay fname n"), std::string::npos);
+  }
+  // After `--` even a program name that starts with a dash is a program name.
+  const auto unknown = both(bin("velca") + " run --headless --state s -- -x");
+  EXPECT_EQ(unknown.status, 127);
+  EXPECT_NE(unknown.out.find("no program named '-x'"), std::string::npos) << unknown.out;
   // After PROGRAM every word is the program's, even one that looks like an option.
   const auto dashed = both(bin("velca") + " run --state s wipeplay --help 1");
   EXPECT_NE(dashed.out.find("'--help.wpt'"), std::string::npos) << dashed.out;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -71,22 +72,32 @@ TEST_F(WindowKeys, ScreenshotAndRecordKeysWriteTheNextNumberedFiles) {
 TEST_F(WindowKeys, PauseHoldsTheMachineUntilItsKeyComesAgain) {
   ScratchDirectory scratch("window-pause");
   push_key(SDLK_PAUSE);
-  // The second press comes from another thread while the machine stands still.
-  const uint32_t before = SDL_GetTicks();
+  frontend::WindowHost window(keyed_window());
+  pc98::Machine machine(window, *pc98::boot_state(pc98::ColourMode::colour16));
+  // The second press comes from another thread, which first notes how far
+  // the machine has got: in virtual time the three retraces take no time at
+  // all, so without the pause the program would long be over by then.
+  struct Watch {
+    pc98::Machine* machine;
+    std::atomic<uint64_t> retraces_when_resumed{0};
+  } watch{&machine};
   const SDL_TimerID timer = SDL_AddTimer(
-      300, [](Uint32, void*) -> Uint32 {
+      300, [](Uint32, void* data) -> Uint32 {
+        auto* seen = static_cast<Watch*>(data);
+        seen->retraces_when_resumed = seen->machine->retraces();
         push_key(SDLK_p, KMOD_LCTRL);
         return 0;
       },
-      nullptr);
+      &watch);
   ASSERT_NE(timer, 0) << SDL_GetError();
-  frontend::WindowHost window(keyed_window());
-  pc98::Machine machine(window, *pc98::boot_state(pc98::ColourMode::colour16));
+  const uint64_t first = machine.retraces();
   {
     pc98::MachineBinding binding(machine);
-    show_and_wait(3);  // in virtual time: no wait at all, but for the pause
+    show_and_wait(3);
   }
-  EXPECT_GE(SDL_GetTicks() - before, 250u);
+  EXPECT_GE(watch.retraces_when_resumed.load(), first + 1);  // the key is taken at a retrace,
+  EXPECT_LT(watch.retraces_when_resumed.load(), first + 3);  // and the machine stood still there
+  EXPECT_GE(machine.retraces(), first + 3);                  // until the key came again
 }
 
 TEST_F(WindowKeys, FollowShowsEachNewStateUntilTheWindowIsClosed) {

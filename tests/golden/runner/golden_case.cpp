@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "kit/argv.hpp"
 #include "kit/files.hpp"
 
 namespace golden {
@@ -49,13 +50,7 @@ int run_velca(const fs::path& velca, const std::vector<std::string>& arguments, 
     ::dup2(input, STDIN_FILENO);
     ::dup2(output, STDOUT_FILENO);
     ::dup2(error, STDERR_FILENO);
-    std::vector<std::string> words = {velca.string()};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
+    testing_support::exec_program(velca.string(), arguments);
   }
   int status = 0;
   while (::waitpid(child, &status, 0) < 0)
