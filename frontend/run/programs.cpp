@@ -45,4 +45,11 @@ std::vector<std::string> dos_argument_vector(std::string_view program, const std
   return argv;
 }
 
+int call_program(ProgramMain entry, std::vector<std::string>& words) {
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  return entry(static_cast<int>(words.size()), argv.data()) & 0xFF;
+}
+
 }  // namespace frontend

@@ -17,4 +17,8 @@ std::vector<std::string> program_names();
 // again at blanks and tabs, as the DOS command tail is.
 std::vector<std::string> dos_argument_vector(std::string_view program, const std::vector<std::string>& arguments);
 
+// Calls the program's entry with those words as its argc and argv (argv[argc]
+// null, as C promises) and gives its exit code, the 8 bits DOS keeps.
+int call_program(ProgramMain entry, std::vector<std::string>& words);
+
 }  // namespace frontend

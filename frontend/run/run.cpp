@@ -45,12 +45,9 @@ std::vector<std::string> dos_arguments(const RunOptions& options) {
 int run_on_machine(pc98::Machine& machine, ProgramMain entry, const RunOptions& options,
                    const std::vector<std::string>& arguments, std::optional<Failure>& stopped) {
   std::vector<std::string> words = dos_argument_vector(options.program, arguments);
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
   pc98::MachineBinding binding(machine);
   try {
-    return entry(static_cast<int>(words.size()), argv.data()) & 0xFF;
+    return call_program(entry, words);
   } catch (const pc98::MachineStop& stop) {
     stopped.emplace(failure_kind_of_status(stop.exit_status()), stop.what());
     return exit_status(stopped->kind());

@@ -8,11 +8,13 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "text/converter.hpp"
 #include "text/text_font_loader.hpp"
+#include "text/utf8.hpp"
 
 namespace {
 
@@ -38,37 +40,11 @@ void write_font(std::ostream& out) {
   out << "};\n\n}  // namespace web_tables\n";
 }
 
-// Whether UTF-8 text is exactly one character.
-bool one_character(const std::string& utf8) {
-  if (utf8.empty()) return false;
-  const unsigned char lead = static_cast<unsigned char>(utf8[0]);
-  const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-  return utf8.size() == length;
-}
-
-uint32_t code_point(const std::string& utf8) {
-  const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(utf8[i])); };
-  switch (utf8.size()) {
-    case 1: return byte(0);
-    case 2: return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
-    case 3: return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
-    default: return (byte(0) & 0x07) << 18 | (byte(1) & 0x3F) << 12 | (byte(2) & 0x3F) << 6 | (byte(3) & 0x3F);
-  }
-}
-
-std::string utf8(uint32_t point) {
-  std::string out;
-  if (point < 0x80) {
-    out += static_cast<char>(point);
-  } else if (point < 0x800) {
-    out += static_cast<char>(0xC0 | point >> 6);
-    out += static_cast<char>(0x80 | (point & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | point >> 12);
-    out += static_cast<char>(0x80 | (point >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (point & 0x3F));
-  }
-  return out;
+// The code point of UTF-8 text that is exactly one character, or nothing.
+std::optional<uint32_t> one_character(const std::string& utf8) {
+  uint32_t point = 0;
+  if (frontend::decode_utf8(utf8, point) != utf8.size() || utf8.empty()) return std::nullopt;
+  return point;
 }
 
 uint16_t code(const std::string& bytes) {
@@ -91,19 +67,21 @@ void write_cp932(std::ostream& out) {
   for (int byte = 0; byte < 0x100; ++byte) {
     const std::string in(1, static_cast<char>(byte));
     const std::string converted = to_unicode.convert(in).value_or("");
-    if (one_character(converted)) decoding.emplace_back(byte, code_point(converted));
+    if (const auto point = one_character(converted)) decoding.emplace_back(byte, *point);
   }
   for (int lead = 0x81; lead <= 0xFC; ++lead)
     for (int trail = 0x40; trail <= 0xFC; ++trail) {
       const std::string in{static_cast<char>(lead), static_cast<char>(trail)};
       const std::string converted = to_unicode.convert(in).value_or("");
-      if (one_character(converted)) decoding.emplace_back(code(in), code_point(converted));
+      if (const auto point = one_character(converted)) decoding.emplace_back(code(in), *point);
     }
   // Unicode to Shift JIS, in code point order: CP932 has nothing outside the
   // Basic Multilingual Plane.
   for (uint32_t point = 0; point < 0x10000; ++point) {
     if (point >= 0xD800 && point < 0xE000) continue;
-    const std::string converted = from_unicode.convert(utf8(point)).value_or("");
+    std::string character;
+    frontend::append_utf8(character, point);
+    const std::string converted = from_unicode.convert(character).value_or("");
     if (!converted.empty() && converted.size() <= 2) encoding.emplace_back(code(converted), point);
   }
   out << "#include \"text/generated_tables.hpp\"\n\nnamespace web_tables {\n\n";

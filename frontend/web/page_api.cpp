@@ -63,12 +63,9 @@ int run_on(pc98::Machine& machine, const std::string& program, const std::string
   const ProgramMain entry = find_program(program);
   if (!entry) throw Failure(FailureKind::machine, "no program named '" + program + "' is installed on this machine");
   std::vector<std::string> words = dos_argument_vector(program, {host_text_to_shift_jis(tail)});
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
   pc98::MachineBinding binding(machine);
   try {
-    return entry(static_cast<int>(words.size()), argv.data()) & 0xFF;
+    return call_program(entry, words);
   } catch (const pc98::MachineStop& stop) {
     g_message = stop.what();
     return stop.exit_status();

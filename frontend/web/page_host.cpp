@@ -12,10 +12,7 @@
 namespace frontend {
 namespace {
 
-// DOS's keyboard buffer holds 16 keys typed ahead; more are lost.
-constexpr size_t kKeysTypedAhead = 16;
 constexpr int kKeyWaitMs = 20;
-constexpr char kEndOfInput = 0x1A;
 
 // What the page queues, in the order the user did it (velca-page.js).
 enum EventKind { kMove = 0, kButtonDown, kButtonUp, kText, kBackspace, kEnter, kEndOfInputKey, kStop };
@@ -58,16 +55,16 @@ void PageHost::take_events() {
     }
     switch (kind) {
       case kText:
-        if (keys_.size() < kKeysTypedAhead) keys_.push_back({Key::characters, text});
+        keys_.add(TypedKeys::characters, text);
         break;
       case kBackspace:
-        if (keys_.size() < kKeysTypedAhead) keys_.push_back({Key::backspace, {}});
+        keys_.add(TypedKeys::backspace);
         break;
       case kEnter:
-        if (keys_.size() < kKeysTypedAhead) keys_.push_back({Key::enter, {}});
+        keys_.add(TypedKeys::enter);
         break;
       case kEndOfInputKey:
-        if (keys_.size() < kKeysTypedAhead) keys_.push_back({Key::end_of_input, {}});
+        keys_.add(TypedKeys::end_of_input);
         break;
       case kStop: stopped_ = true; break;
       default: break;
@@ -122,20 +119,7 @@ std::optional<std::string> PageHost::typed_console_line(pc98::LineEcho& echo) {
   LineEditor editor(echo);
   std::optional<std::string> line;
   while (!line) {
-    bool changed = false;
-    while (!keys_.empty() && !line) {
-      const Key key = keys_.front();
-      keys_.pop_front();
-      changed = true;
-      if (key.kind == Key::characters) {
-        if (!editor.type(key.utf8)) bell();
-      } else if (key.kind == Key::backspace) {
-        editor.backspace();
-      } else {
-        line = editor.line();
-        if (key.kind == Key::end_of_input) *line += kEndOfInput;
-      }
-    }
+    const bool changed = keys_.take_into(editor, line, [this] { bell(); });
     if (changed && latest_) show(*latest_);
     if (!line) {
       emscripten_sleep(kKeyWaitMs);

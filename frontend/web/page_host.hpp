@@ -6,7 +6,6 @@
 // screen, as in the window. Waiting hands the browser its turn (Asyncify), so the
 // programs' own busy loops run unchanged in real time.
 #pragma once
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +14,7 @@
 
 #include "headless/host_files.hpp"
 #include "headless/pacer.hpp"
+#include "interactive/typed_keys.hpp"
 #include "interactive/window_mouse.hpp"
 #include "pc98/host.hpp"
 
@@ -44,18 +44,13 @@ class PageHost : public DiskHost {
   void show(const pc98::MachineState& state);
 
  private:
-  struct Key {
-    enum Kind { characters, backspace, enter, end_of_input } kind;
-    std::string utf8;
-  };
-
   // Takes what the page queued (mouse, keys, a stop) since the last call.
   void take_events();
 
   PageHostOptions options_;
   RealTimePacer pacer_;
   WindowMouse mouse_;
-  std::deque<Key> keys_;
+  TypedKeys keys_;
   bool stopped_ = false;
   std::vector<uint8_t> rgba_;
   std::unique_ptr<pc98::MachineState> shown_;  // what the canvas was drawn from

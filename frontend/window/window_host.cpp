@@ -11,10 +11,7 @@
 namespace frontend {
 namespace {
 
-// DOS's keyboard buffer holds 16 keys typed ahead; more are lost.
-constexpr size_t kKeysTypedAhead = 16;
 constexpr int kIdleWaitMs = 100;
-constexpr char kEndOfInput = 0x1A;
 
 bool named(const char* variable) {
   const char* value = std::getenv(variable);
@@ -54,10 +51,6 @@ void WindowHost::stop_if_closed() const {
   if (closed_) throw pc98::MachineStop(exit_status(FailureKind::window_closed), "the window was closed");
 }
 
-void WindowHost::add_key(Key key) {
-  if (keys_.size() < kKeysTypedAhead) keys_.push_back(std::move(key));
-}
-
 void WindowHost::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
@@ -81,7 +74,7 @@ void WindowHost::handle(const SDL_Event& event) {
       }
       break;
     case SDL_TEXTINPUT:
-      add_key({Key::characters, event.text.text});
+      keys_.add(TypedKeys::characters, event.text.text);
       break;
     case SDL_KEYDOWN: {
       if (const WindowKey own = window_key(event.key.keysym); own != WindowKey::none) {
@@ -89,9 +82,9 @@ void WindowHost::handle(const SDL_Event& event) {
         break;
       }
       const SDL_Keycode key = event.key.keysym.sym;
-      if (key == SDLK_BACKSPACE) add_key({Key::backspace, {}});
-      else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) add_key({Key::enter, {}});
-      else if (key == SDLK_z && (event.key.keysym.mod & KMOD_CTRL)) add_key({Key::end_of_input, {}});
+      if (key == SDLK_BACKSPACE) keys_.add(TypedKeys::backspace);
+      else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) keys_.add(TypedKeys::enter);
+      else if (key == SDLK_z && (event.key.keysym.mod & KMOD_CTRL)) keys_.add(TypedKeys::end_of_input);
       break;
     }
     default:
@@ -220,20 +213,7 @@ std::optional<std::string> WindowHost::typed_console_line(pc98::LineEcho& echo) 
   LineEditor editor(echo);
   std::optional<std::string> line;
   while (!line) {
-    bool changed = false;
-    while (!keys_.empty() && !line) {
-      const Key key = keys_.front();
-      keys_.pop_front();
-      changed = true;
-      if (key.kind == Key::characters) {
-        if (!editor.type(key.utf8)) bell();
-      } else if (key.kind == Key::backspace) {
-        editor.backspace();
-      } else {
-        line = editor.line();
-        if (key.kind == Key::end_of_input) *line += kEndOfInput;
-      }
-    }
+    const bool changed = keys_.take_into(editor, line, [this] { bell(); });
     if (changed && shown_) window_->show(*shown_);
     if (!line) take_events(kIdleWaitMs);
     stop_if_closed();

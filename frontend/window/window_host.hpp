@@ -4,7 +4,6 @@
 // of the screen; until then, and when no window can open, it is the headless
 // host. Closing the window switches the machine off.
 #pragma once
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "window/window_bell.hpp"
 #include "window/window_keys.hpp"
 #include "media/gif_recorder.hpp"
+#include "interactive/typed_keys.hpp"
 #include "interactive/window_layout.hpp"
 #include "interactive/window_mouse.hpp"
 
@@ -52,13 +52,7 @@ class WindowHost : public WindowedHost {
   void run_ended(const pc98::MachineState& end) override;
 
  private:
-  struct Key {
-    enum Kind { characters, backspace, enter, end_of_input } kind;
-    std::string utf8;  // the characters typed
-  };
-
   void handle(const SDL_Event& event);
-  void add_key(Key key);
   // Handles what has arrived, or waits up to timeout_ms for something first.
   void take_events(int timeout_ms = 0);
   void stop_if_closed() const;
@@ -77,7 +71,7 @@ class WindowHost : public WindowedHost {
   WindowBell bell_;
   RealTimePacer pacer_;
   WindowMouse mouse_;
-  std::deque<Key> keys_;  // typed ahead of the line input
+  TypedKeys keys_;  // typed ahead of the line input
   const pc98::MachineState* shown_ = nullptr;  // the machine's state, as the last frame handed it over
   bool closed_ = false;
   bool paused_ = false;
