@@ -60,9 +60,10 @@ TEST(WindowModule, EachExecutableLoadsItWhenTheProgramTouchesTheScreen) {
   for (const auto& c : cases) {
     const auto result = run_command(kBrokenDisplay + c.command + " >/dev/null 2>err.txt");
     EXPECT_EQ(result.status, c.status) << c.command;
-    // SDL itself said no: the module was loaded.
-    EXPECT_EQ(read_file("err.txt"), "velca: cannot start SDL video: velca-none not available; running without a window\n")
-        << c.command;
+    // SDL itself said no: the module was loaded (a leak checker may add its summary below).
+    const std::string err = read_file("err.txt");
+    EXPECT_EQ(err.rfind("velca: cannot start SDL video: velca-none not available; running without a window\n", 0), 0u)
+        << c.command << ": " << err;
   }
 }
 
