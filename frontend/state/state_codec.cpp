@@ -118,7 +118,7 @@ std::vector<uint8_t> encode_state(const pc98::MachineState& state) {
   pc98::visit(state, file);
   const size_t size = file.out.size() - kHeaderBytes;
   for (size_t i = 0; i < 4; ++i) file.out[sizeof kMagic + 4 + i] = static_cast<uint8_t>(size >> (8 * i));
-  file.u32(crc_of(std::span(file.out).subspan(kHeaderBytes)));
+  file.u32(crc_of(std::span<const uint8_t>(file.out).subspan(kHeaderBytes)));
   return file.out;
 }
 
