@@ -125,7 +125,7 @@ uninstall: build
 	  [ -e "$(PREFIX)/$$file" ] || [ -L "$(PREFIX)/$$file" ] || continue; \
 	  rm -f "$(PREFIX)/$$file" && echo "-- Removed: $(PREFIX)/$${file#./}"; \
 	done; \
-	find ./share/velca -depth -type d | while read -r folder; do rmdir "$(PREFIX)/$$folder" 2>/dev/null || true; done
+	find . -depth -type d \( -name velca -o -path '*/velca/*' \) | while read -r folder; do rmdir "$(PREFIX)/$$folder" 2>/dev/null || true; done
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

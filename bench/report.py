@@ -141,6 +141,27 @@ def start_up(work):
     figure("start-up", "wipeplay usage text / a minimal C++ program, wall time", ratios, "x", "<= 3x",
            lambda r: r <= 3)
     note(f"(wipeplay alone: {statistics.median(run[0] for run in runs) * 1000:.1f} ms)")
+    # The run ends by saving the machine (fsync of the file and of its folder): where that costs
+    # nothing, what is left is the process itself.
+    if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK):
+        with tempfile.TemporaryDirectory(dir="/dev/shm") as memory:
+            ratios, _, _ = paired([binary("wipeplay")], [binary("velca_minimal")], 30, dict(env, XDG_STATE_HOME=memory))
+        note(f"(the same with the machine state on a memory file system, /dev/shm: {statistics.median(ratios):.2f}x)")
+    libraries = mapped_libraries([binary("wipeplay")], env)
+    sdl = [name for name in libraries if "SDL" in name]
+    note(f"({len(libraries)} shared libraries mapped: {', '.join(libraries)}; "
+         f"{'SDL among them: ' + ', '.join(sdl) if sdl else 'no SDL library'})")
+
+
+def mapped_libraries(command, env):
+    """The shared libraries that the dynamic loader maps for one run of the command (LD_DEBUG=files)."""
+    run = subprocess.run(command, env=dict(env, LD_DEBUG="files"), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                         text=True, errors="replace")
+    names = set()
+    for line in run.stderr.splitlines():
+        if "file=" in line and ("needed by" in line or "dynamically loaded by" in line):
+            names.add(line.split("file=", 1)[1].split()[0])
+    return sorted(names)
 
 
 def pacing(work):

@@ -108,14 +108,17 @@ uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_
 }  // namespace
 
 std::vector<uint8_t> encode_state(const pc98::MachineState& state) {
-  Writer payload;
-  pc98::visit(state, payload);
   Writer file;
+  // No field is longer in the file than in memory: one buffer, reserved once,
+  // takes the header, the payload and the checksum without a copy.
+  file.out.reserve(kHeaderBytes + sizeof state + kTrailerBytes);
   file.bytes(kMagic, sizeof kMagic);
   file.u32(kStateVersion);
-  file.u32(static_cast<uint32_t>(payload.out.size()));
-  file.bytes(payload.out.data(), payload.out.size());
-  file.u32(crc_of(payload.out));
+  file.u32(0);  // the payload's size, filled in below
+  pc98::visit(state, file);
+  const size_t size = file.out.size() - kHeaderBytes;
+  for (size_t i = 0; i < 4; ++i) file.out[sizeof kMagic + 4 + i] = static_cast<uint8_t>(size >> (8 * i));
+  file.u32(crc_of(std::span<const uint8_t>(file.out).subspan(kHeaderBytes)));
   return file.out;
 }
 
