@@ -92,6 +92,16 @@ def in_process(runs):
     note(f"(writing one frame's 768,000 RGB bytes allows {statistics.median(frame_bytes):.0f} frames/s here)")
 
 
+def recording(runs):
+    """The recorded wait-1 dissolve against its floor: the same run, rendering the same pictures and giflib
+    compressing the same frames, with nothing decided (bench/record_bench.cpp)."""
+    section("Recording, in process")
+    ratios = [a["real_time"] / b["real_time"] for a, b in zip(runs["BM_RecordWait1"], runs["BM_RecordFloor"])]
+    figure("recording", "recorded wait-1 run / its floor", ratios, "x", "<= 1.5x", lambda r: r <= 1.5)
+    floor = statistics.median(run["real_time"] for run in runs["BM_RecordFloor"])
+    note(f"(the floor: {floor:.0f} ms a run)")
+
+
 # --- whole-process figures -------------------------------------------------
 
 def run_once(command, env=None, stdin=None):
@@ -334,7 +344,9 @@ def batches(work):
 def main():
     print(f"machine: {os.cpu_count()} cores, load {os.getloadavg()[0]:.1f}; "
           "each figure: median (first-third quartile)")
-    in_process(google_benchmarks(repetitions=15))
+    runs = google_benchmarks(repetitions=15)
+    in_process(runs)
+    recording(runs)
     work = tempfile.mkdtemp(prefix="velca-bench-")
     try:
         with open(os.path.join(work, "pat.wpt"), "wb") as f:
