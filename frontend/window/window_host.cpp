@@ -91,13 +91,13 @@ void WindowHost::take_events(int timeout_ms) {
   bell_.tick();
 }
 
-void WindowHost::frame(const pc98::MachineState& state, pc98::FrameReason reason) {
-  headless_.frame(state, reason);
+void WindowHost::frame(const pc98::MachineState& state, const pc98::ChangedLines& changed) {
+  headless_.frame(state, changed);
   shown_ = &state;
   if (!window_) return;
   if (recording_) {
     try {
-      recording_->frame(state, reason);
+      recording_->frame(state, changed);
     } catch (const std::exception& error) {
       report_notice(std::string("recording stopped: ") + error.what());
       recording_.reset();

@@ -30,7 +30,7 @@ class WindowHost : public WindowedHost {
   // window module makes, for a run whose headless part has already begun).
   WindowHost(const WindowHostOptions& options, HeadlessHost& headless);
 
-  void frame(const pc98::MachineState& state, pc98::FrameReason reason) override;
+  void frame(const pc98::MachineState& state, const pc98::ChangedLines& changed) override;
   void pace(uint64_t now_ns) override;
   void screen_touched() override;
   void console_output(std::span<const uint8_t> bytes) override { headless_.console_output(bytes); }

@@ -34,7 +34,7 @@ class WindowOnDemand : public WindowedHost {
 
   // The program's first touch of the screen is where the window opens.
   void screen_touched() override { loaded().screen_touched(); }
-  void frame(const pc98::MachineState& state, pc98::FrameReason reason) override { host().frame(state, reason); }
+  void frame(const pc98::MachineState& state, const pc98::ChangedLines& changed) override { host().frame(state, changed); }
   void pace(uint64_t now_ns) override { host().pace(now_ns); }
   void console_output(std::span<const uint8_t> bytes) override { host().console_output(bytes); }
   void bell() override { host().bell(); }
