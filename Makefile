@@ -9,7 +9,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
 DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev \
-  libcli11-dev libsdl2-dev libfreetype-dev xfonts-shinonome libpng-dev libjpeg-dev libgif-dev libimagequant-dev libimlib2-dev help2man
+  libcli11-dev libdeflate-dev libsdl2-dev libfreetype-dev xfonts-shinonome libpng-dev libjpeg-dev libgif-dev libimagequant-dev libimlib2-dev help2man
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -125,7 +125,7 @@ uninstall: build
 	  [ -e "$(PREFIX)/$$file" ] || [ -L "$(PREFIX)/$$file" ] || continue; \
 	  rm -f "$(PREFIX)/$$file" && echo "-- Removed: $(PREFIX)/$${file#./}"; \
 	done; \
-	find ./share/velca -depth -type d | while read -r folder; do rmdir "$(PREFIX)/$$folder" 2>/dev/null || true; done
+	find . -depth -type d \( -name velca -o -path '*/velca/*' \) | while read -r folder; do rmdir "$(PREFIX)/$$folder" 2>/dev/null || true; done
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

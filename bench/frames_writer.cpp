@@ -27,7 +27,7 @@ class FrameWriter : public frontend::DiskHost {
  public:
   explicit FrameWriter(std::filesystem::path directory) : directory_(std::move(directory)), list_(directory_ / "frames.txt") {}
 
-  void frame(const pc98::MachineState& state, pc98::FrameReason) override {
+  void frame(const pc98::MachineState& state, const pc98::ChangedLines&) override {
     std::vector<pc98::Rgb> pixels(pc98::kScreenPixels);
     pc98::render_screen(state, frontend::text_font(), pc98::ScreenPixels(pixels.data(), pc98::kScreenPixels));
     char name[16];

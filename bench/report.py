@@ -92,6 +92,16 @@ def in_process(runs):
     note(f"(writing one frame's 768,000 RGB bytes allows {statistics.median(frame_bytes):.0f} frames/s here)")
 
 
+def recording(runs):
+    """The recorded wait-1 dissolve against its floor: the same run, rendering the same pictures and giflib
+    compressing the same frames, with nothing decided (bench/record_bench.cpp)."""
+    section("Recording, in process")
+    ratios = [a["real_time"] / b["real_time"] for a, b in zip(runs["BM_RecordWait1"], runs["BM_RecordFloor"])]
+    figure("recording", "recorded wait-1 run / its floor", ratios, "x", "<= 1.5x", lambda r: r <= 1.5)
+    floor = statistics.median(run["real_time"] for run in runs["BM_RecordFloor"])
+    note(f"(the floor: {floor:.0f} ms a run)")
+
+
 # --- whole-process figures -------------------------------------------------
 
 def run_once(command, env=None, stdin=None):
@@ -141,6 +151,27 @@ def start_up(work):
     figure("start-up", "wipeplay usage text / a minimal C++ program, wall time", ratios, "x", "<= 3x",
            lambda r: r <= 3)
     note(f"(wipeplay alone: {statistics.median(run[0] for run in runs) * 1000:.1f} ms)")
+    # The run ends by saving the machine (fsync of the file and of its folder): where that costs
+    # nothing, what is left is the process itself.
+    if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK):
+        with tempfile.TemporaryDirectory(dir="/dev/shm") as memory:
+            ratios, _, _ = paired([binary("wipeplay")], [binary("velca_minimal")], 30, dict(env, XDG_STATE_HOME=memory))
+        note(f"(the same with the machine state on a memory file system, /dev/shm: {statistics.median(ratios):.2f}x)")
+    libraries = mapped_libraries([binary("wipeplay")], env)
+    sdl = [name for name in libraries if "SDL" in name]
+    note(f"({len(libraries)} shared libraries mapped: {', '.join(libraries)}; "
+         f"{'SDL among them: ' + ', '.join(sdl) if sdl else 'no SDL library'})")
+
+
+def mapped_libraries(command, env):
+    """The shared libraries that the dynamic loader maps for one run of the command (LD_DEBUG=files)."""
+    run = subprocess.run(command, env=dict(env, LD_DEBUG="files"), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                         text=True, errors="replace")
+    names = set()
+    for line in run.stderr.splitlines():
+        if "file=" in line and ("needed by" in line or "dynamically loaded by" in line):
+            names.add(line.split("file=", 1)[1].split()[0])
+    return sorted(names)
 
 
 def pacing(work):
@@ -313,7 +344,9 @@ def batches(work):
 def main():
     print(f"machine: {os.cpu_count()} cores, load {os.getloadavg()[0]:.1f}; "
           "each figure: median (first-third quartile)")
-    in_process(google_benchmarks(repetitions=15))
+    runs = google_benchmarks(repetitions=15)
+    in_process(runs)
+    recording(runs)
     work = tempfile.mkdtemp(prefix="velca-bench-")
     try:
         with open(os.path.join(work, "pat.wpt"), "wb") as f:

@@ -4,7 +4,7 @@
 # third-party header that a library may not use is shadowed by one that stops
 # the compiler with the reason (build/guarded/<library>/).
 
-set(VELCA_THIRD_PARTY sdl png jpeg gif imagequant imlib2 freetype zlib cli11 iconv)
+set(VELCA_THIRD_PARTY sdl png jpeg gif imagequant imlib2 freetype zlib deflate cli11 iconv)
 set(VELCA_HEADERS_sdl SDL.h SDL2/SDL.h)
 set(VELCA_HEADERS_png png.h pngconf.h libpng16/png.h)
 set(VELCA_HEADERS_jpeg jpeglib.h jerror.h)
@@ -13,6 +13,7 @@ set(VELCA_HEADERS_imagequant libimagequant.h)
 set(VELCA_HEADERS_imlib2 Imlib2.h)
 set(VELCA_HEADERS_freetype ft2build.h freetype2/ft2build.h)
 set(VELCA_HEADERS_zlib zlib.h)
+set(VELCA_HEADERS_deflate libdeflate.h)
 set(VELCA_HEADERS_cli11 CLI/CLI.hpp CLI/App.hpp)
 set(VELCA_HEADERS_iconv iconv.h)
 set(VELCA_WING_OF_sdl "the window (frontend/window)")
@@ -22,7 +23,8 @@ set(VELCA_WING_OF_gif "the pictures (frontend/media)")
 set(VELCA_WING_OF_imagequant "the pictures (frontend/media)")
 set(VELCA_WING_OF_imlib2 "the pictures (frontend/media)")
 set(VELCA_WING_OF_freetype "the text (frontend/text)")
-set(VELCA_WING_OF_zlib "the state file (frontend/state)")
+set(VELCA_WING_OF_zlib "no wing (the state file checks itself with libdeflate)")
+set(VELCA_WING_OF_deflate "the state file (frontend/state)")
 set(VELCA_WING_OF_cli11 "the command line (frontend/cli)")
 set(VELCA_WING_OF_iconv "the text (frontend/text)")
 

@@ -16,6 +16,7 @@ void Bus::map_direct(uint32_t first, uint32_t last, uint8_t* bytes, const Memory
     // A page already reached in this frame stays reached, on its new bytes:
     // the machine already counts the picture as changed.
     access_->set_page(page, listed_[page] ? published_[page] : nullptr);
+    if (listed_[page] && published_[page]) reached_bytes_.push_back(published_[page]);
   }
 }
 
@@ -29,6 +30,7 @@ uint8_t* Bus::reach(uint32_t linear) {
   if (!listed_[page]) {
     listed_[page] = true;
     reached_[reached_count_++] = static_cast<uint16_t>(page);
+    reached_bytes_.push_back(bytes);
   }
   return bytes + (linear & kMemoryPageMask);
 }
@@ -39,6 +41,7 @@ void Bus::withdraw_reached() {
     listed_[reached_[i]] = false;
   }
   reached_count_ = 0;
+  reached_bytes_.clear();
 }
 
 void Bus::move_direct_access(DirectAccess* to) {

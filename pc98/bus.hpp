@@ -29,6 +29,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "direct_access.hpp"
 
@@ -97,6 +99,11 @@ class Bus {
   // null where nothing is published.
   uint8_t* reach(uint32_t linear);
   uint8_t* reach_word(uint32_t linear) { return DirectAccess::within_page(linear) ? reach(linear) : nullptr; }
+  // The bytes that the pages reached since the last retrace stood on, each
+  // the start of a page's 4 KiB: where a program could have written without
+  // the device hearing of it. A reached page republished elsewhere (another
+  // bank or page selected under it) adds its new bytes too.
+  std::span<const uint8_t* const> reached_bytes() const { return reached_bytes_; }
   // Withdraws the pages reached, at each retrace.
   void withdraw_reached();
 
@@ -146,6 +153,7 @@ class Bus {
   std::array<uint16_t, kMemoryPageCount> reached_{};  // each page reached since the last retrace, once
   std::array<bool, kMemoryPageCount> listed_{};
   uint32_t reached_count_ = 0;
+  std::vector<const uint8_t*> reached_bytes_;
   bool open_ = false;
   std::array<PortDevice*, 0x10000> ports_{};
   std::array<InterruptHandler*, 0x100> vectors_{};

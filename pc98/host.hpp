@@ -10,14 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "changed_lines.hpp"
 #include "machine_state.hpp"
 
 namespace pc98 {
-
-enum class FrameReason {
-  changed,      // something on the screen may differ from the previous frame
-  unchanged,    // nothing was written since the previous frame
-};
 
 // DOS's line input holds at most this many bytes before the line end.
 inline constexpr size_t kConsoleLineBytes = 127;
@@ -58,8 +54,10 @@ class Host {
  public:
   virtual ~Host() = default;
 
-  // At the start of every vertical retrace, with the machine as it stands.
-  virtual void frame(const MachineState&, FrameReason) {}
+  // At the start of every vertical retrace, with the machine as it stands
+  // and the lines whose picture may differ from the previous frame's (none
+  // when nothing that the monitor shows was touched).
+  virtual void frame(const MachineState&, const ChangedLines&) {}
 
   // The emulated clock has reached now_ns at a point where the program waits
   // (a retrace or a poll). Real-time hosts sleep until the wall clock agrees.

@@ -1,6 +1,7 @@
 #include "machine.hpp"
 
 #include <cstdio>
+#include <functional>
 
 #include "bus_costs.hpp"
 #include "crt_bios.hpp"
@@ -10,10 +11,36 @@
 #include "mouse_driver.hpp"
 #include "ports.hpp"
 #include "raster.hpp"
+#include "text_cell.hpp"
 #include "text_vram.hpp"
 #include "trace_format.hpp"
 
 namespace pc98 {
+namespace {
+
+constexpr int kPlaneLineBytes = kScreenWidth / 8;
+constexpr int kPackedLineBytes = kScreenWidth;
+
+// The screen lines that a page of the state's bytes shows: a plane of the
+// displayed graphics page and the packed picture by their lines, a plane of
+// the other page none, and anything else (text VRAM) the whole screen.
+ChangedLines lines_shown_by(const MachineState& state, const uint8_t* page) {
+  const auto within = [page](const auto& bytes) {
+    return !std::less<>()(page, bytes.data()) && std::less<>()(page, bytes.data() + bytes.size());
+  };
+  const auto lines = [page](const uint8_t* first, int line_bytes) {
+    const int offset = static_cast<int>(page - first);
+    return ChangedLines{offset / line_bytes, (offset + static_cast<int>(kMemoryPageMask)) / line_bytes + 1};
+  };
+  const GraphicsState& g = state.graphics;
+  for (int p = 0; p < kPageCount; ++p)
+    for (const auto& plane : g.planes[p])
+      if (within(plane)) return p == (g.display_page & 1) ? lines(plane.data(), kPlaneLineBytes) : ChangedLines::none();
+  if (within(g.packed)) return lines(g.packed.data(), kPackedLineBytes);
+  return ChangedLines::whole_screen();
+}
+
+}  // namespace
 
 Machine::Machine(Host& host, const MachineState& state)
     : host_(host), state_(std::make_unique<MachineState>(state)), tracing_(host.tracing()) {
@@ -48,13 +75,29 @@ void Machine::first_screen_touch() {
 void Machine::run_retraces() {
   while (until_retrace_ns() <= 0) {
     sync_clock();
-    host_.frame(*state_, screen_changed_ ? FrameReason::changed : FrameReason::unchanged);
+    host_.frame(*state_, changed_lines());
     screen_changed_ = false;
     bus_.withdraw_reached();
     next_retrace_ns_ += kFrameNs;
     bus_.direct_access().until_retrace_ns += static_cast<int64_t>(kFrameNs);
     host_.pace(now_ns());
   }
+}
+
+// Called at a retrace, with the clock on it. Blinking text changes with
+// time alone: a frame that changes after the phase has turned is taken as
+// changing everywhere, so that a host that skips unchanged frames sees it.
+ChangedLines Machine::changed_lines() {
+  ChangedLines lines = screen_changed_ ? ChangedLines::whole_screen() : ChangedLines::none();
+  for (const uint8_t* page : bus_.reached_bytes()) {
+    if (lines.whole()) break;
+    lines.add(lines_shown_by(*state_, page));
+  }
+  if (bus_.reached_bytes().empty() && !screen_changed_) return lines;
+  const bool blink_hidden = blinking_text_hidden(state_->clock.now_ns);
+  if (blink_hidden != blink_hidden_shown_) lines = ChangedLines::whole_screen();
+  blink_hidden_shown_ = blink_hidden;
+  return lines;
 }
 
 uint8_t Machine::read8_slow(uint32_t unwrapped) {
@@ -90,18 +133,11 @@ void Machine::write16_slow(uint32_t unwrapped, uint16_t value) {
 }
 
 // A page reached directly may be written from now until the next retrace
-// without the machine hearing of it, so the picture may change.
-uint8_t* Machine::reach(uint32_t linear) {
-  uint8_t* byte = bus_.reach(linear);
-  if (byte) screen_changed_ = true;
-  return byte;
-}
+// without the machine hearing of it: the bus keeps it among the pages
+// reached, whose lines may change.
+uint8_t* Machine::reach(uint32_t linear) { return bus_.reach(linear); }
 
-uint8_t* Machine::reach_word(uint32_t linear) {
-  uint8_t* bytes = bus_.reach_word(linear);
-  if (bytes) screen_changed_ = true;
-  return bytes;
-}
+uint8_t* Machine::reach_word(uint32_t linear) { return bus_.reach_word(linear); }
 
 uint8_t Machine::in(uint16_t port) {
   touch_screen();

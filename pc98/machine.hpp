@@ -84,7 +84,7 @@ class Machine {
     return counted_accesses_ + (now_ns() - start_ns_ - other_ns_) / kCostMemoryAccessNs;
   }
 
-  // Devices report that what the monitor shows may have changed.
+  // Devices report that what the monitor shows may have changed, anywhere.
   void screen_changed() { screen_changed_ = true; }
 
   bool tracing() const { return tracing_; }
@@ -100,6 +100,7 @@ class Machine {
   uint8_t* reach(uint32_t linear);
   uint8_t* reach_word(uint32_t linear);
   void run_retraces();
+  ChangedLines changed_lines();
 
   Host& host_;
   std::unique_ptr<MachineState> state_;
@@ -111,6 +112,7 @@ class Machine {
   uint64_t other_ns_ = 0;
   uint64_t counted_accesses_ = 0;  // port accesses and interrupts
   bool screen_changed_ = true;
+  bool blink_hidden_shown_ = false;  // the blinking phase of the last frame that changed
   bool screen_touched_ = false;
   bool tracing_ = false;
 };

@@ -12,7 +12,6 @@
 namespace pc98 {
 namespace {
 
-constexpr int kBlinkFramesLog2 = 5;       // blinking characters toggle every 32 frames
 constexpr int kCellWidth = 8, kCellHeight = 16;
 constexpr uint8_t kPointerColour = 7;
 
@@ -101,7 +100,7 @@ NarrowGlyph cell_glyph(const TextFont& font, TextCell cell) {
 // Every row, the console's function-key line included: the console writes
 // it into text VRAM like any other text.
 void text_row(const MachineState& state, const TextFont& font, int row, TextRow& cells) {
-  const bool blink_off = retraces_begun(state.clock.now_ns) >> kBlinkFramesLog2 & 1;
+  const bool blink_off = blinking_text_hidden(state.clock.now_ns);
   for (int column = 0; column < kTextColumns; ++column) {
     const uint8_t attribute = state.text.attributes[text_cell_offset(column, row)];
     CellRows& cell = cells[column];
@@ -247,9 +246,7 @@ void render_screen(const MachineState& state, const TextFont& font, ScreenPixels
 }
 
 bool same_picture(const MachineState& a, const MachineState& b) {
-  const auto blink_phase = [](const MachineState& state) {
-    return retraces_begun(state.clock.now_ns) >> kBlinkFramesLog2 & 1;
-  };
+  const auto blink_phase = [](const MachineState& state) { return blinking_text_hidden(state.clock.now_ns); };
   // The phase matters only while some visible character blinks.
   const auto blinking = [](const TextState& text) {
     for (int offset = 0; offset < kTextScreenBytes; offset += 2)

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "machine_state.hpp"
+#include "raster.hpp"
 #include "shift_jis_code.hpp"
 
 namespace pc98 {
@@ -25,6 +26,9 @@ inline constexpr uint8_t kAttributeBlue = 0x20;
 inline constexpr uint8_t kAttributeRed = 0x40;
 inline constexpr uint8_t kAttributeGreen = 0x80;
 inline constexpr uint8_t kTextAttributeNormal = kAttributeGreen | kAttributeRed | kAttributeBlue | kAttributeVisible;
+
+// Blinking characters are hidden in every other stretch of 32 frames.
+constexpr bool blinking_text_hidden(uint64_t now_ns) { return retraces_begun(now_ns) >> 5 & 1; }
 
 // The code word of a cell. A single-byte character b is (b, 00h). A two-byte
 // character of JIS code (j1, j2) takes two cells, (j1 - 20h, j2) on the left

@@ -21,15 +21,15 @@ struct HeadlessOptions {
   bool raw_bytes = false;      // standard input is Shift JIS already: handed over unconverted
   std::FILE* trace = nullptr;  // where trace lines go, or none
   MouseScriptPlayer* mouse = nullptr;  // the scripted mouse, or none: no mouse driver
-  std::function<void(const pc98::MachineState&, pc98::FrameReason)> on_frame;  // watches each frame, or none
+  std::function<void(const pc98::MachineState&, const pc98::ChangedLines&)> on_frame;  // watches each frame, or none
 };
 
 class HeadlessHost : public DiskHost {
  public:
   explicit HeadlessHost(const HeadlessOptions& options);
 
-  void frame(const pc98::MachineState& state, pc98::FrameReason reason) override {
-    if (options_.on_frame) options_.on_frame(state, reason);
+  void frame(const pc98::MachineState& state, const pc98::ChangedLines& changed) override {
+    if (options_.on_frame) options_.on_frame(state, changed);
   }
   void pace(uint64_t now_ns) override;
   void console_output(std::span<const uint8_t> bytes) override { mirror_.write(bytes); }

@@ -21,66 +21,27 @@ namespace {
 constexpr uint64_t kNsPerCentisecond = 10'000'000;
 constexpr int kMinDelayCs = 2;  // browsers show shorter delays as 10 cs
 constexpr int kMaxDelayCs = 65535;
-constexpr int kTransparent = 0;
-constexpr int kMaxFrameColours = 255;  // 256 entries less the transparent one
 
-uint32_t colour_key(const pc98::Rgb& colour) { return uint32_t(colour.red) << 16 | colour.green << 8 | colour.blue; }
+int table_bits(size_t colours) {
+  int bits = 1;
+  while ((size_t{1} << bits) < colours) ++bits;
+  return bits;
+}
 
-// The colour table of one frame, built as its pixels are met. A frame of more
-// than 255 colours (a 256-colour picture under coloured text) takes the
-// nearest of the first 255 for the rest.
-class FrameColours {
- public:
-  explicit FrameColours(int first_index) : next_(first_index) { slots_.fill(kEmpty); }
-
-  uint8_t index_of(const pc98::Rgb& colour) {
-    const uint32_t key = colour_key(colour);
-    if (key == last_key_) return last_index_;
-    size_t slot = (key * 2654435761u) % slots_.size();
-    while (slots_[slot] != kEmpty && (slots_[slot] >> 8) != key) slot = (slot + 1) % slots_.size();
-    uint8_t index;
-    if (slots_[slot] != kEmpty) index = uint8_t(slots_[slot]);
-    else if (next_ <= kMaxFrameColours) {
-      index = uint8_t(next_++);
-      colours_[index] = {colour.red, colour.green, colour.blue};
-      slots_[slot] = uint64_t(key) << 8 | index;
-    } else {
-      index = nearest(colour);
-    }
-    last_key_ = key;
-    last_index_ = index;
-    return index;
-  }
-
-  ColorMapObject* make_map() const {
-    int size = 2;
-    while (size < next_) size *= 2;
-    return GifMakeMapObject(size, colours_.data());
-  }
-
- private:
-  static constexpr uint64_t kEmpty = ~uint64_t{0};
-
-  uint8_t nearest(const pc98::Rgb& colour) const {
-    int best = 1;
-    long best_distance = -1;
-    for (int i = 1; i < next_; ++i) {
-      const long dr = colours_[i].Red - colour.red, dg = colours_[i].Green - colour.green,
-                 db = colours_[i].Blue - colour.blue;
-      const long distance = dr * dr + dg * dg + db * db;
-      if (best_distance < 0 || distance < best_distance) best = i, best_distance = distance;
-    }
-    return uint8_t(best);
-  }
-
-  std::array<uint64_t, 1024> slots_;  // key << 8 | index
-  std::array<GifColorType, 256> colours_{};
-  int next_;
-  uint32_t last_key_ = ~0u;
-  uint8_t last_index_ = 0;
-};
+// A colour table of a power of two entries, as GIF stores it.
+ColorMapObject* make_map(const std::vector<pc98::Rgb>& colours) {
+  std::array<GifColorType, 256> entries{};
+  for (size_t i = 0; i < colours.size(); ++i) entries[i] = {colours[i].red, colours[i].green, colours[i].blue};
+  return GifMakeMapObject(1 << table_bits(colours.size()), entries.data());
+}
 
 }  // namespace
+
+void GifRecorder::Lines::add(const Lines& other) {
+  if (other.first >= other.end) return;
+  if (first >= end) *this = other;
+  else first = std::min(first, other.first), end = std::max(end, other.end);
+}
 
 GifRecorder::GifRecorder(const std::filesystem::path& path, const pc98::MachineState& start,
                          const GifRecorderOptions& options)
@@ -91,12 +52,11 @@ GifRecorder::GifRecorder(const std::filesystem::path& path, const pc98::MachineS
       start_ns_(start.clock.now_ns),
       next_retrace_ns_(pc98::next_vsync_start(start.clock.now_ns)) {
   render(start, pending_);
+  pending_changed_ = {0, height_};
   int error = 0;
   gif_ = EGifOpen(this, &GifRecorder::write_bytes, &error);
   if (!gif_) fail(error);
   EGifSetGifVersion(gif_, true);
-  if (EGifPutScreenDesc(gif_, pc98::kScreenWidth, height_, 8, 0, nullptr) == GIF_ERROR) fail(gif_->Error);
-  if (options_.plays != 1) write_loop_extension();
 }
 
 GifRecorder::~GifRecorder() {
@@ -107,43 +67,76 @@ void GifRecorder::render(const pc98::MachineState& state, Image& into) const {
   render_shaped(state, options_.shape, into);
 }
 
+// The lines of the picture that show the screen lines given: in the
+// monitor's shape, picture line j mixes screen lines 5j/6 and (5j + 4)/6.
+GifRecorder::Lines GifRecorder::picture_lines(const pc98::ChangedLines& changed) const {
+  if (options_.shape == PictureShape::screen) return {changed.first, changed.end};
+  return {changed.first * 6 / 5, std::min((changed.end * 6 - 1) / 5 + 1, height_)};
+}
+
+bool GifRecorder::same_lines(const Image& a, const Image& b, const Lines& lines) const {
+  const size_t from = size_t(lines.first) * pc98::kScreenWidth, to = size_t(lines.end) * pc98::kScreenWidth;
+  return std::memcmp(a.data() + from, b.data() + from, (to - from) * sizeof(pc98::Rgb)) == 0;
+}
+
 // The recording's clock in whole centiseconds, rounded.
 int GifRecorder::centiseconds_until(uint64_t now_ns) const {
   return int((now_ns - start_ns_ + kNsPerCentisecond / 2) / kNsPerCentisecond);
 }
 
-void GifRecorder::frame(const pc98::MachineState& state, pc98::FrameReason reason) {
+void GifRecorder::frame(const pc98::MachineState& state, const pc98::ChangedLines& changed) {
   const uint64_t retrace_ns = next_retrace_ns_;
   next_retrace_ns_ += pc98::kFrameNs;
-  if (reason == pc98::FrameReason::unchanged) return;
+  if (changed.empty()) return;
+  const Lines lines = picture_lines(changed);
+  if (scratch_.empty()) scratch_.swap(spare_);
   render(state, scratch_);
-  if (scratch_ == pending_) return;
+  if (same_lines(scratch_, pending_, lines)) return;
   // The pending picture was shown until this retrace. One that would last
   // less than the shortest delay gives way to the new one; the very first
   // always stands, and the frames after it catch up with the clock.
   const int delay = centiseconds_until(retrace_ns) - emitted_cs_;
-  if (delay >= kMinDelayCs || (!held_ && frames_written_ == 0)) emit(std::move(pending_), std::max(delay, kMinDelayCs));
+  if (delay >= kMinDelayCs || (!held_ && frames_written_ == 0)) {
+    emit(std::move(pending_), pending_changed_, std::max(delay, kMinDelayCs));
+    pending_changed_ = {};
+  }
   pending_.swap(scratch_);
+  pending_changed_.add(lines);
 }
 
-void GifRecorder::emit(Image&& image, int delay_cs) {
-  if (held_) write(*held_);
-  held_ = HeldFrame{std::move(image), delay_cs};
+void GifRecorder::emit(Image&& image, const Lines& changed, int delay_cs) {
+  HeldFrame next{std::move(image), changed, delay_cs, std::nullopt};
+  if (held_) {
+    if (!screen_written_) {
+      // The second frame is coded before the first is written, so that its
+      // colours can be the file's global table.
+      next.code.emplace();
+      code(next, &held_->image, *next.code);
+      write_screen(&*next.code);
+    }
+    write(*held_);
+    spare_ = std::move(held_->image);
+  }
+  held_ = std::move(next);
   emitted_cs_ += delay_cs;
 }
 
 void GifRecorder::finish(const pc98::MachineState& end) {
-  // The last picture is what the monitor shows once the program has ended.
+  // The last picture is what the monitor shows once the program has ended,
+  // which no retrace has reported: it is compared everywhere.
   render(end, pending_);
+  pending_changed_.add({0, height_});
   const int delay = centiseconds_until(end.clock.now_ns) - emitted_cs_;
   if (delay >= kMinDelayCs || !held_) {
-    emit(std::move(pending_), std::max(delay, kMinDelayCs));
+    emit(std::move(pending_), pending_changed_, std::max(delay, kMinDelayCs));
   } else if (held_->delay_cs + delay >= 2 * kMinDelayCs) {
     held_->delay_cs -= kMinDelayCs - delay;  // lend the last frame its shortest delay
     emitted_cs_ -= kMinDelayCs - delay;
-    emit(std::move(pending_), kMinDelayCs);
+    emit(std::move(pending_), pending_changed_, kMinDelayCs);
   } else {
     held_->image = std::move(pending_);  // too little time for two: the last picture takes it all
+    held_->changed.add(pending_changed_);
+    held_->code.reset();
     held_->delay_cs = std::max(held_->delay_cs + delay, kMinDelayCs);
   }
   held_->delay_cs += options_.hold_cs;
@@ -156,45 +149,58 @@ void GifRecorder::finish(const pc98::MachineState& end) {
   file_.commit();
 }
 
-void GifRecorder::write(const HeldFrame& frame) {
-  const Image& image = frame.image;
-  const bool first = canvas_.empty();
-  int left = 0, top = 0, right = pc98::kScreenWidth - 1, bottom = height_ - 1;
-  if (!first) {
-    // The rectangle around the changed pixels (one pixel when none changed,
-    // so that the frame still carries its delay).
-    left = pc98::kScreenWidth, top = height_, right = -1, bottom = -1;
-    for (int y = 0; y < height_; ++y) {
-      const pc98::Rgb* now = &image[size_t(y) * pc98::kScreenWidth];
-      const pc98::Rgb* before = &canvas_[size_t(y) * pc98::kScreenWidth];
-      if (std::equal(now, now + pc98::kScreenWidth, before)) continue;
-      top = std::min(top, y), bottom = y;
-      for (int x = 0; x < pc98::kScreenWidth; ++x)
-        if (!(now[x] == before[x])) left = std::min(left, x), right = std::max(right, x);
-    }
-    if (right < 0) left = top = right = bottom = 0;
-  }
-  const int width = right - left + 1, height = bottom - top + 1;
-  FrameColours colours(first ? 0 : kTransparent + 1);
-  std::vector<GifPixelType> indices(size_t(width) * height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const size_t at = size_t(top + y) * pc98::kScreenWidth + left + x;
-      indices[size_t(y) * width + x] =
-          !first && image[at] == canvas_[at] ? GifPixelType(kTransparent) : colours.index_of(image[at]);
-    }
+void GifRecorder::code(const HeldFrame& frame, const Image* shown, FrameCode& into) const {
+  const PictureView picture{frame.image, pc98::kScreenWidth};
+  if (!shown) code_whole_picture(picture, into);
+  else code_change(picture, {*shown, pc98::kScreenWidth}, frame.changed.first, frame.changed.end, into);
+}
 
-  const int delay_cs = std::min(frame.delay_cs + (first ? options_.hold_cs : 0), kMaxDelayCs);
-  GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay_cs, first ? NO_TRANSPARENT_COLOR : kTransparent};
-  GifByteType extension[4];
-  EGifGCBToExtension(&control, extension);
-  ColorMapObject* map = colours.make_map();
-  bool ok = map && EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) != GIF_ERROR &&
-            EGifPutImageDesc(gif_, left, top, width, height, false, map) != GIF_ERROR;
-  for (int y = 0; ok && y < height; ++y) ok = EGifPutLine(gif_, &indices[size_t(y) * width], width) != GIF_ERROR;
+// The screen descriptor, with a global colour table when the second frame's
+// colours are few: a recording usually goes on changing to the same colours
+// (an eraser to colour 0), and each frame that needs no more than those then
+// carries no table of its own.
+void GifRecorder::write_screen(const FrameCode* second) {
+  constexpr size_t kMaxGlobalColours = 4;
+  if (second && second->transparent >= 0 && second->colours.size() <= kMaxGlobalColours) global_colours_ = second->colours;
+  ColorMapObject* map = global_colours_.empty() ? nullptr : make_map(global_colours_);
+  const bool ok = (global_colours_.empty() || map) &&
+                  EGifPutScreenDesc(gif_, pc98::kScreenWidth, height_, 8, 0, map) != GIF_ERROR;
   GifFreeMapObject(map);
   if (!ok) fail(gif_->Error);
-  canvas_ = image;
+  screen_written_ = true;
+  if (options_.plays != 1) write_loop_extension();
+}
+
+void GifRecorder::write(const HeldFrame& frame) {
+  const bool first = canvas_.empty();
+  if (!screen_written_) write_screen(nullptr);
+  if (!frame.code) code(frame, first ? nullptr : &canvas_, code_);
+  const FrameCode& coded = frame.code ? *frame.code : code_;
+  // The global table serves a frame whose table begins as it does and has as many bits.
+  const bool global = !first && !global_colours_.empty() && coded.colours.size() <= global_colours_.size() &&
+                      table_bits(coded.colours.size()) == table_bits(global_colours_.size()) &&
+                      std::equal(coded.colours.begin(), coded.colours.end(), global_colours_.begin());
+
+  const int delay_cs = std::min(frame.delay_cs + (first ? options_.hold_cs : 0), kMaxDelayCs);
+  GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay_cs,
+                               coded.transparent < 0 ? NO_TRANSPARENT_COLOR : coded.transparent};
+  GifByteType extension[4];
+  EGifGCBToExtension(&control, extension);
+  ColorMapObject* map = global ? nullptr : make_map(coded.colours);
+  bool ok = (global || map) && EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) != GIF_ERROR &&
+            EGifPutImageDesc(gif_, coded.left, coded.top, coded.width, coded.height, false, map) != GIF_ERROR;
+  for (int y = 0; ok && y < coded.height; ++y)
+    ok = EGifPutLine(gif_, const_cast<GifPixelType*>(&coded.indices[size_t(y) * coded.width]), coded.width) != GIF_ERROR;
+  GifFreeMapObject(map);
+  if (!ok) fail(gif_->Error);
+  if (first) {
+    canvas_ = frame.image;
+  } else {
+    for (int y = coded.top; y < coded.top + coded.height; ++y) {
+      const size_t at = size_t(y) * pc98::kScreenWidth + coded.left;
+      std::copy_n(frame.image.begin() + at, coded.width, canvas_.begin() + at);
+    }
+  }
   ++frames_written_;
 }
 

@@ -37,6 +37,11 @@ std::vector<pc98::Rgb> monitor_shape(std::span<const pc98::Rgb> screen) {
 }
 
 void render_shaped(const pc98::MachineState& state, PictureShape shape, std::vector<pc98::Rgb>& into) {
+  if (shape == PictureShape::screen) {
+    into.resize(pc98::kScreenPixels);
+    pc98::render_screen(state, text_font(), pc98::ScreenPixels(into.data(), pc98::kScreenPixels));
+    return;
+  }
   std::vector<pc98::Rgb> screen(pc98::kScreenPixels);
   pc98::render_screen(state, text_font(), pc98::ScreenPixels(screen.data(), pc98::kScreenPixels));
   into = shape == PictureShape::monitor ? monitor_shape(screen) : std::move(screen);

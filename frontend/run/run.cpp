@@ -89,8 +89,8 @@ int run_and_save(const RunOptions& options) {
                                .trace = trace ? trace->stream() : nullptr,
                                .mouse = mouse ? &*mouse : nullptr,
                                .on_frame = {}};
-  host_options.on_frame = [&](const pc98::MachineState& shown, pc98::FrameReason reason) {
-    if (recorder) recorder->frame(shown, reason);
+  host_options.on_frame = [&](const pc98::MachineState& shown, const pc98::ChangedLines& changed) {
+    if (recorder) recorder->frame(shown, changed);
     if (!window || !window->is_open()) progress.frame(shown.clock.now_ns);  // an open window shows it all
   };
   if (options.window && display_in_environment())

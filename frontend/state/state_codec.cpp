@@ -1,6 +1,6 @@
 #include "state/state_codec.hpp"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cstring>
@@ -100,7 +100,7 @@ void check_loaded(const pc98::MachineState& s) {
 }
 
 uint32_t crc_of(std::span<const uint8_t> bytes) {
-  return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), bytes.data(), static_cast<uInt>(bytes.size())));
+  return libdeflate_crc32(0, bytes.data(), bytes.size());
 }
 
 uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
@@ -108,14 +108,17 @@ uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_
 }  // namespace
 
 std::vector<uint8_t> encode_state(const pc98::MachineState& state) {
-  Writer payload;
-  pc98::visit(state, payload);
   Writer file;
+  // No field is longer in the file than in memory: one buffer, reserved once,
+  // takes the header, the payload and the checksum without a copy.
+  file.out.reserve(kHeaderBytes + sizeof state + kTrailerBytes);
   file.bytes(kMagic, sizeof kMagic);
   file.u32(kStateVersion);
-  file.u32(static_cast<uint32_t>(payload.out.size()));
-  file.bytes(payload.out.data(), payload.out.size());
-  file.u32(crc_of(payload.out));
+  file.u32(0);  // the payload's size, filled in below
+  pc98::visit(state, file);
+  const size_t size = file.out.size() - kHeaderBytes;
+  for (size_t i = 0; i < 4; ++i) file.out[sizeof kMagic + 4 + i] = static_cast<uint8_t>(size >> (8 * i));
+  file.u32(crc_of(std::span<const uint8_t>(file.out).subspan(kHeaderBytes)));
   return file.out;
 }
 

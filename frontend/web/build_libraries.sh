@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the C libraries the page links (zlib, libpng, giflib, libimagequant)
+# Builds the C libraries the page links (zlib, libpng, giflib, libimagequant,
+# libdeflate's checksum)
 # with emcc from Debian's own source packages, into DIR/lib and DIR/include.
 # apt runs with a source list and state of its own under DIR, made from the
 # machine's Debian entries, so the machine's apt configuration stays as it is.
@@ -23,7 +24,7 @@ fi
 apt_private=(-o Dir::Etc::SourceList="$sources" -o Dir::Etc::SourceParts="$apt_dir/sources"
   -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" -o APT::Sandbox::User=root -qq)
 
-library_packages=(zlib libpng1.6 giflib libimagequant)
+library_packages=(zlib libpng1.6 giflib libimagequant libdeflate)
 have_all=1
 for package in "${library_packages[@]}"; do
   ls -d "$dir/src/$package"-*/ >/dev/null 2>&1 || have_all=0
@@ -80,5 +81,10 @@ if [ ! -f "$prefix/lib/libimagequant.a" ]; then
   quant=$(source_of libimagequant)
   archive imagequant "$quant" pam.c mediancut.c blur.c mempool.c kmeans.c nearest.c libimagequant.c
   cp "$quant/libimagequant.h" "$prefix/include/"
+fi
+if [ ! -f "$prefix/lib/libdeflate.a" ]; then
+  deflate=$(source_of libdeflate)
+  archive deflate "$deflate" lib/crc32.c lib/utils.c
+  cp "$deflate/libdeflate.h" "$prefix/include/"
 fi
 echo "libraries in $prefix/lib"

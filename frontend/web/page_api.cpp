@@ -112,8 +112,8 @@ EMSCRIPTEN_KEEPALIVE int velca_page_run(const char* program, const char* tail, i
     if (*record_path) recorder.emplace(record_path, *g_machine, GifRecorderOptions{});
     PageHost host(PageHostOptions{
         .real_time = real_time != 0,
-        .on_frame = [&](const pc98::MachineState& shown, pc98::FrameReason reason) {
-          if (recorder) recorder->frame(shown, reason);
+        .on_frame = [&](const pc98::MachineState& shown, const pc98::ChangedLines& changed) {
+          if (recorder) recorder->frame(shown, changed);
         }});
     pc98::Machine machine(host, *g_machine);
     status = run_on(machine, program, tail);
@@ -178,8 +178,8 @@ EMSCRIPTEN_KEEPALIVE int velca_page_preview(const char* name, int wait, int colo
     // As velca pattern preview records by default: played for ever, the first
     // and the last picture standing a second longer.
     GifRecorder recorder(out_path, *state, GifRecorderOptions{.plays = 0, .hold_cs = 100});
-    HeadlessHost host(HeadlessOptions{.on_frame = [&](const pc98::MachineState& shown, pc98::FrameReason reason) {
-      recorder.frame(shown, reason);
+    HeadlessHost host(HeadlessOptions{.on_frame = [&](const pc98::MachineState& shown, const pc98::ChangedLines& changed) {
+      recorder.frame(shown, changed);
     }});
     pc98::Machine machine(host, *state);
     status = run_on(machine, "wipeplay", std::string(name) + " " + std::to_string(wait));

@@ -88,8 +88,8 @@ void PageHost::show(const pc98::MachineState& state) {
   else shown_ = std::make_unique<pc98::MachineState>(state);
 }
 
-void PageHost::frame(const pc98::MachineState& state, pc98::FrameReason reason) {
-  if (options_.on_frame) options_.on_frame(state, reason);
+void PageHost::frame(const pc98::MachineState& state, const pc98::ChangedLines& changed) {
+  if (options_.on_frame) options_.on_frame(state, changed);
   latest_ = &state;
   show(state);  // also unchanged frames: blinking text changes with time
   take_events();

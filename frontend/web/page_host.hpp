@@ -25,14 +25,14 @@ inline constexpr int kExitPageStopped = 130;
 
 struct PageHostOptions {
   bool real_time = true;  // false: the emulated clock runs as fast as it can
-  std::function<void(const pc98::MachineState&, pc98::FrameReason)> on_frame;  // watches each frame, or none
+  std::function<void(const pc98::MachineState&, const pc98::ChangedLines&)> on_frame;  // watches each frame, or none
 };
 
 class PageHost : public DiskHost {
  public:
   explicit PageHost(const PageHostOptions& options);
 
-  void frame(const pc98::MachineState& state, pc98::FrameReason reason) override;
+  void frame(const pc98::MachineState& state, const pc98::ChangedLines& changed) override;
   void pace(uint64_t now_ns) override;
   void bell() override;
   std::optional<std::string> typed_console_line(pc98::LineEcho& echo) override;

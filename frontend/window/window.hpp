@@ -1,5 +1,8 @@
 // The window front end as the rest of the front end sees it: no SDL type
-// appears here, so only the window wing itself compiles against SDL.
+// appears here, so only the window wing itself compiles against SDL. What
+// this header declares is in the executables (velca_window_loader); the window
+// itself is a module that they load the first time a window is wanted
+// (window_module.hpp).
 #pragma once
 #include <functional>
 #include <memory>
@@ -28,6 +31,8 @@ struct WindowHostOptions {
 
 // The machine's host with a window, which opens at the program's first touch
 // of the screen; until then, and when no window can open, the headless host.
+// Loading the window module (at the first touch, or at open) throws Failure
+// of the machine kind when the module is missing, broken or of another build.
 class WindowedHost : public pc98::Host {
  public:
   // Opens the window unless it is open or has failed; says whether one is open.

@@ -1,8 +1,6 @@
 #include "window/window_host.hpp"
 
-#include <cstdlib>
-
-#include "files/capture_file.hpp"
+#include "window/capture_file.hpp"
 #include "files/failure.hpp"
 #include "interactive/line_editor.hpp"
 #include "media/screenshot.hpp"
@@ -13,20 +11,13 @@ namespace {
 
 constexpr int kIdleWaitMs = 100;
 
-bool named(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value && *value;
-}
-
 }  // namespace
 
-bool display_in_environment() { return named("DISPLAY") || named("WAYLAND_DISPLAY"); }
+WindowHost::WindowHost(const WindowHostOptions& options)
+    : options_(options), own_headless_(std::make_unique<HeadlessHost>(options.headless)), headless_(*own_headless_) {}
 
-WindowHost::WindowHost(const WindowHostOptions& options) : options_(options), headless_(options.headless) {}
-
-std::unique_ptr<WindowedHost> make_window_host(const WindowHostOptions& options) {
-  return std::make_unique<WindowHost>(options);
-}
+WindowHost::WindowHost(const WindowHostOptions& options, HeadlessHost& headless)
+    : options_(options), headless_(headless) {}
 
 bool WindowHost::open() {
   if (open_tried_) return window_ != nullptr;
@@ -100,13 +91,13 @@ void WindowHost::take_events(int timeout_ms) {
   bell_.tick();
 }
 
-void WindowHost::frame(const pc98::MachineState& state, pc98::FrameReason reason) {
-  headless_.frame(state, reason);
+void WindowHost::frame(const pc98::MachineState& state, const pc98::ChangedLines& changed) {
+  headless_.frame(state, changed);
   shown_ = &state;
   if (!window_) return;
   if (recording_) {
     try {
-      recording_->frame(state, reason);
+      recording_->frame(state, changed);
     } catch (const std::exception& error) {
       report_notice(std::string("recording stopped: ") + error.what());
       recording_.reset();

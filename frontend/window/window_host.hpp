@@ -24,9 +24,13 @@ namespace frontend {
 
 class WindowHost : public WindowedHost {
  public:
+  // With a headless host of its own, made from options.headless.
   explicit WindowHost(const WindowHostOptions& options);
+  // Acting as `headless`, which it borrows, until the window opens (what the
+  // window module makes, for a run whose headless part has already begun).
+  WindowHost(const WindowHostOptions& options, HeadlessHost& headless);
 
-  void frame(const pc98::MachineState& state, pc98::FrameReason reason) override;
+  void frame(const pc98::MachineState& state, const pc98::ChangedLines& changed) override;
   void pace(uint64_t now_ns) override;
   void screen_touched() override;
   void console_output(std::span<const uint8_t> bytes) override { headless_.console_output(bytes); }
@@ -64,7 +68,8 @@ class WindowHost : public WindowedHost {
   void wait_while_paused();
 
   WindowHostOptions options_;
-  HeadlessHost headless_;
+  std::unique_ptr<HeadlessHost> own_headless_;  // when not borrowed
+  HeadlessHost& headless_;
   bool open_tried_ = false;
   std::string open_error_;
   std::unique_ptr<SdlWindow> window_;

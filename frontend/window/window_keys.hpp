@@ -1,5 +1,6 @@
 // The keys that work the window itself rather than the machine's keyboard
-// line, and their help text (`window_keys_help`, window/window.hpp).
+// line; their help text is window_keys_help (window/window.hpp), which
+// window_keys_help.cpp keeps beside the executables' other texts.
 #pragma once
 #include <SDL.h>
 

@@ -5,7 +5,12 @@
 #include <fstream>
 #include <numeric>
 
+#include "eraser/wipeplay.hpp"
 #include "gif_reading.hpp"
+#include "headless/host_files.hpp"
+#include "kit/argv.hpp"
+#include "kit/bound_machine.hpp"
+#include "media/gif_recorder.hpp"
 #include "media/picture_image.hpp"
 #include "picture_files.hpp"
 #include "kit/command.hpp"
@@ -64,6 +69,50 @@ TEST(Recording, WaitOneDissolveLastsAsLongAsTheEmulatedRun) {
   EXPECT_EQ(gif.pictures.front(), screen_of("before.png"));
   EXPECT_EQ(gif.pictures.back(), std::vector<pc98::Rgb>(640 * 400));
   EXPECT_EQ(gif.pictures.back(), screen_of("after.png"));
+}
+
+// Two recordings of one run: one looks only at the lines that the machine
+// says may have changed, the other at the whole screen in every frame that
+// changed at all.
+class TwoRecordings : public frontend::DiskHost {
+ public:
+  TwoRecordings(const pc98::MachineState& start, const frontend::GifRecorderOptions& options)
+      : by_lines_("lines.gif", start, options), whole_("whole.gif", start, options) {}
+  void frame(const pc98::MachineState& state, const pc98::ChangedLines& changed) override {
+    by_lines_.frame(state, changed);
+    whole_.frame(state, changed.empty() ? changed : pc98::ChangedLines::whole_screen());
+  }
+  void finish(const pc98::MachineState& end) {
+    by_lines_.finish(end);
+    whole_.finish(end);
+  }
+
+ private:
+  frontend::GifRecorder by_lines_, whole_;
+};
+
+TEST(Recording, TheLinesTheMachineNamesGiveTheSamePicturesAsTheWholeScreen) {
+  const struct {
+    pc98::ColourMode mode;
+    const char* wait;
+    frontend::PictureShape shape;
+  } runs[] = {{pc98::ColourMode::colour16, "1", frontend::PictureShape::screen},
+              {pc98::ColourMode::colour256, "0", frontend::PictureShape::monitor}};
+  for (const auto& run : runs) {
+    ScratchDirectory scratch("record-lines");
+    write_ascending_pattern("pat.wpt");
+    const std::unique_ptr<pc98::MachineState> start = pc98::boot_state(run.mode);
+    {
+      testing_support::BoundMachine<TwoRecordings> m(*start, *start, frontend::GifRecorderOptions{.shape = run.shape});
+      testing_support::Argv wipeplay{"wipeplay", "pat", run.wait};
+      eraser::wipeplay_main(wipeplay.argc(), wipeplay.argv());
+      m.host.finish(m.state());
+    }
+    const GifPlayback by_lines = read_gif("lines.gif"), whole = read_gif("whole.gif");
+    EXPECT_GT(by_lines.pictures.size(), 100u);
+    EXPECT_EQ(by_lines.delays_cs, whole.delays_cs);
+    EXPECT_TRUE(by_lines.pictures == whole.pictures) << "wait " << run.wait;
+  }
 }
 
 TEST(Recording, ChangesNothingThatTheProgramSees) {

@@ -159,8 +159,8 @@ TEST_F(WipeplayRun, EmptyPatternFileErasesEverythingInTheLastStep) {
   write_pattern({});
   // Keeps page 0 as it stood at the 255th retrace, before the last step.
   struct Watcher : testing_support::RecordingHost {
-    void frame(const pc98::MachineState& state, pc98::FrameReason reason) override {
-      RecordingHost::frame(state, reason);
+    void frame(const pc98::MachineState& state, const pc98::ChangedLines& changed) override {
+      RecordingHost::frame(state, changed);
       if (frames == 255) page_before_last_step = state.graphics.planes[0];
     }
     pc98::PlanePage page_before_last_step{};

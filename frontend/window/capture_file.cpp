@@ -1,4 +1,4 @@
-#include "files/capture_file.hpp"
+#include "window/capture_file.hpp"
 
 #include <unistd.h>
 
