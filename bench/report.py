@@ -70,11 +70,11 @@ def google_benchmarks(repetitions):
 
 def in_process(runs):
     section("The machine, in process")
-    for mode, through, plain in (("16-colour", "BM_ErasePlanarThroughMachine", "BM_ErasePlanarPlainArrays"),
-                                 ("256-colour", "BM_ErasePackedThroughMachine", "BM_ErasePackedPlainArrays")):
-        ratios = [a["cpu_time"] / b["cpu_time"] for a, b in zip(runs[through], runs[plain])]
-        figure("machine", f"cell eraser through the machine / plain arrays ({mode})", ratios, "x", "<= 2x",
-               lambda r: r <= 2)
+    for mode, name in (("16-colour", "BM_ErasePlanar"), ("256-colour", "BM_ErasePacked")):
+        figure("machine", f"cell eraser through the machine / plain arrays ({mode})",
+               [run["ratio"] for run in runs[name]], "x", "<= 2x", lambda r: r <= 2)
+        note(f"(a call: {statistics.median(run['machine_ns'] for run in runs[name]) / 1000:.2f} us through the "
+             f"machine, {statistics.median(run['plain_ns'] for run in runs[name]) / 1000:.2f} us on plain arrays)")
     for name, label in (("BM_DissolveWait9Colour16", "16-colour"), ("BM_DissolveWait9Colour256", "256-colour")):
         figure("machine", f"wait-9 dissolve, emulated s per wall s ({label})",
                [run["emulated_per_wall"] for run in runs[name]], "", ">= 200", lambda s: s >= 200, digits=0)
