@@ -203,6 +203,11 @@ void GifRecorder::write(HeldFrame& frame) {
   GifByteType extension[4];
   EGifGCBToExtension(&control, extension);
   ColorMapObject* map = global ? nullptr : make_map(coded.colours);
+  if (global && gif_->Image.ColorMap) {
+    // giflib forgets the last frame's own table, without freeing it, when a frame has none.
+    GifFreeMapObject(gif_->Image.ColorMap);
+    gif_->Image.ColorMap = nullptr;
+  }
   bool ok = (global || map) && EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) != GIF_ERROR &&
             EGifPutImageDesc(gif_, coded.left, coded.top, coded.width, coded.height, false, map) != GIF_ERROR;
   for (int y = 0; ok && y < coded.height; ++y)
