@@ -1,6 +1,6 @@
 // The cell erasers through the machine against the same loops on plain
-// arrays, which is what the work itself costs; and whole dissolves in
-// virtual time, as emulated seconds per wall second.
+// arrays, which is what the work itself costs, measured in turn; and whole
+// dissolves in virtual time, as emulated seconds per wall second.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -18,79 +18,100 @@
 namespace {
 
 using Bound = testing_support::BoundMachine<>;
+using Clock = std::chrono::steady_clock;
 
-void BM_ErasePlanarThroughMachine(benchmark::State& state) {
-  Bound bound(pc98::ColourMode::colour16);
-  unsigned short row = 0;
-  for (auto _ : state) {
-    erase_cell_planar(row, column_mask[row]);
-    row = static_cast<unsigned short>((row + 1) & 15);
-  }
-}
-BENCHMARK(BM_ErasePlanarThroughMachine);
+// The same loops as the cell erasers on plain arrays: the machine's own
+// video memory, so that both sides reach the same bytes in the same caches,
+// and two plain variables for the 256-colour controller's registers. Out of
+// line, as the erasers are, so that no call merges with the next one.
+struct PlainScreen {
+  pc98::GraphicsState& graphics;
+  volatile uint16_t bank_register = 0;  // each write made, as each poke is
+  volatile uint8_t access_register = 0;
+};
 
-// The same loop over four plain arrays: word read, AND, word write.
-void BM_ErasePlanarPlainArrays(benchmark::State& state) {
-  static std::array<std::array<uint8_t, 0x8000>, 4> planes;
-  for (auto& plane : planes) plane.fill(0xFF);
-  unsigned short row = 0;
-  for (auto _ : state) {
-    const unsigned short mask = column_mask[row];
-    unsigned offset = row * 80u;
-    for (int tile_row = 0; tile_row < 25; ++tile_row) {
-      for (int tile = 0; tile < 40; ++tile) {
-        for (auto& plane : planes) {
-          uint16_t word;
-          std::memcpy(&word, &plane[offset], 2);
-          word = static_cast<uint16_t>(word & mask);
-          std::memcpy(&plane[offset], &word, 2);
-        }
-        offset += 2;
+// Word read, AND, word write, in every plane of a tile before the next tile.
+[[gnu::noinline]] void erase_planar_plain(PlainScreen& screen, unsigned short row, unsigned short mask) {
+  auto& planes = screen.graphics.planes[screen.graphics.draw_page & 1];
+  unsigned short offset = static_cast<unsigned short>(row * 80);
+  for (int tile_row = 0; tile_row < 25; ++tile_row) {
+    for (int tile = 0; tile < 40; ++tile) {
+      for (auto& plane : planes) {
+        uint16_t word;
+        std::memcpy(&word, &plane[offset], 2);
+        word = static_cast<uint16_t>(word & mask);
+        std::memcpy(&plane[offset], &word, 2);
       }
-      offset += 1200;
+      offset = static_cast<unsigned short>(offset + 2);
     }
-    benchmark::DoNotOptimize(planes.data());
-    benchmark::ClobberMemory();
-    row = static_cast<unsigned short>((row + 1) & 15);
+    offset = static_cast<unsigned short>(offset + 1200);
   }
 }
-BENCHMARK(BM_ErasePlanarPlainArrays);
 
-void BM_ErasePackedThroughMachine(benchmark::State& state) {
-  Bound bound(pc98::ColourMode::colour256);
-  unsigned short cell = 0;
-  for (auto _ : state) {
-    erase_cell_packed(cell & 15, cell >> 4);
-    cell = static_cast<unsigned short>((cell + 1) & 255);
-  }
-}
-BENCHMARK(BM_ErasePackedThroughMachine);
-
-// The same loop over a plain picture, bank arithmetic included.
-void BM_ErasePackedPlainArrays(benchmark::State& state) {
-  static std::array<uint8_t, 8 * 32768> packed;
-  uint16_t bank_register = 0;
-  unsigned short cell = 0;
-  for (auto _ : state) {
-    unsigned o = (cell >> 4) * 640u + (cell & 15), b = 0;
-    bank_register = 0;
-    benchmark::DoNotOptimize(bank_register);
-    for (int tile_row = 0; tile_row < 25; ++tile_row) {
-      if (o >= 32768) b++, bank_register = static_cast<uint16_t>(b), benchmark::DoNotOptimize(bank_register), o -= 32768;
-      const unsigned line_o = o, line_b = b;
-      for (int tile = 0; tile < 40; ++tile) {
-        packed[b * 32768 + o] = 0;
-        o += 16;
-        if (o >= 32768) b++, bank_register = static_cast<uint16_t>(b), benchmark::DoNotOptimize(bank_register), o -= 32768;
+// One byte a tile through a bank-switched window, the bank register written
+// where the window moves, as the packed eraser does.
+[[gnu::noinline]] void erase_packed_plain(PlainScreen& screen, unsigned short column, unsigned short row) {
+  auto& packed = screen.graphics.packed;
+  unsigned short o = static_cast<unsigned short>(row * 640 + column), b = 0;
+  screen.bank_register = 0;
+  screen.access_register = 0;
+  for (int tile_row = 0; tile_row < 25; ++tile_row) {
+    if (o >= 32768) {
+      screen.bank_register = ++b;
+      o = static_cast<unsigned short>(o - 32768);
+    }
+    const unsigned short line_o = o, line_b = b;
+    for (int tile = 0; tile < 40; ++tile) {
+      packed[b * 32768u + o] = 0;
+      o = static_cast<unsigned short>(o + 16);
+      if (o >= 32768) {
+        screen.bank_register = ++b;
+        o = static_cast<unsigned short>(o - 32768);
       }
-      o = line_o + 10240, b = line_b;
     }
-    benchmark::DoNotOptimize(packed.data());
-    benchmark::ClobberMemory();
-    cell = static_cast<unsigned short>((cell + 1) & 255);
+    o = static_cast<unsigned short>(line_o + 10240), b = line_b;
   }
 }
-BENCHMARK(BM_ErasePackedPlainArrays);
+
+// Both sides in turn, a round of calls each (the 16 rows, or 16 of the 256
+// cells), so that a change in the host's speed reaches both alike; reports
+// each side's time per call and their ratio.
+template <typename Machine, typename Plain>
+void paired(benchmark::State& state, pc98::ColourMode mode, Machine through_machine, Plain on_plain_arrays) {
+  Bound bound(mode);
+  PlainScreen plain{bound.state().graphics};
+  double machine_ns = 0, plain_ns = 0;
+  int round = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    for (int call = 0; call < 16; ++call) through_machine(round, call);
+    const auto middle = Clock::now();
+    for (int call = 0; call < 16; ++call) on_plain_arrays(plain, round, call);
+    benchmark::ClobberMemory();
+    const auto end = Clock::now();
+    machine_ns += std::chrono::duration<double, std::nano>(middle - start).count();
+    plain_ns += std::chrono::duration<double, std::nano>(end - middle).count();
+    round = (round + 1) & 15;
+  }
+  const double calls = 16.0 * static_cast<double>(state.iterations());
+  state.counters["machine_ns"] = machine_ns / calls;
+  state.counters["plain_ns"] = plain_ns / calls;
+  state.counters["ratio"] = machine_ns / plain_ns;
+}
+
+void BM_ErasePlanar(benchmark::State& state) {
+  paired(
+      state, pc98::ColourMode::colour16, [](int, int row) { erase_cell_planar(row, column_mask[row]); },
+      [](PlainScreen& plain, int, int row) { erase_planar_plain(plain, row, column_mask[row]); });
+}
+BENCHMARK(BM_ErasePlanar);
+
+void BM_ErasePacked(benchmark::State& state) {
+  paired(
+      state, pc98::ColourMode::colour256, [](int round, int column) { erase_cell_packed(column, round); },
+      [](PlainScreen& plain, int round, int column) { erase_packed_plain(plain, column, round); });
+}
+BENCHMARK(BM_ErasePacked);
 
 // A whole wipeplay run in virtual time; reports emulated seconds per wall second.
 void dissolve(benchmark::State& state, pc98::ColourMode mode, const char* wait) {

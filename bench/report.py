@@ -70,11 +70,11 @@ def google_benchmarks(repetitions):
 
 def in_process(runs):
     section("The machine, in process")
-    for mode, through, plain in (("16-colour", "BM_ErasePlanarThroughMachine", "BM_ErasePlanarPlainArrays"),
-                                 ("256-colour", "BM_ErasePackedThroughMachine", "BM_ErasePackedPlainArrays")):
-        ratios = [a["cpu_time"] / b["cpu_time"] for a, b in zip(runs[through], runs[plain])]
-        figure("machine", f"cell eraser through the machine / plain arrays ({mode})", ratios, "x", "<= 2x",
-               lambda r: r <= 2)
+    for mode, name in (("16-colour", "BM_ErasePlanar"), ("256-colour", "BM_ErasePacked")):
+        figure("machine", f"cell eraser through the machine / plain arrays ({mode})",
+               [run["ratio"] for run in runs[name]], "x", "<= 2x", lambda r: r <= 2)
+        note(f"(a call: {statistics.median(run['machine_ns'] for run in runs[name]) / 1000:.2f} us through the "
+             f"machine, {statistics.median(run['plain_ns'] for run in runs[name]) / 1000:.2f} us on plain arrays)")
     for name, label in (("BM_DissolveWait9Colour16", "16-colour"), ("BM_DissolveWait9Colour256", "256-colour")):
         figure("machine", f"wait-9 dissolve, emulated s per wall s ({label})",
                [run["emulated_per_wall"] for run in runs[name]], "", ">= 200", lambda s: s >= 200, digits=0)
@@ -90,6 +90,16 @@ def in_process(runs):
                "", ">= 5000", lambda f: f >= 5000, digits=0)
     frame_bytes = [1e9 / run["cpu_time"] for run in runs["BM_WriteFrameBytes"]]
     note(f"(writing one frame's 768,000 RGB bytes allows {statistics.median(frame_bytes):.0f} frames/s here)")
+
+
+def recording(runs):
+    """The recorded wait-1 dissolve against its floor: the same run, rendering the same pictures and giflib
+    compressing the same frames, with nothing decided (bench/record_bench.cpp)."""
+    section("Recording, in process")
+    ratios = [a["real_time"] / b["real_time"] for a, b in zip(runs["BM_RecordWait1"], runs["BM_RecordFloor"])]
+    figure("recording", "recorded wait-1 run / its floor", ratios, "x", "<= 1.5x", lambda r: r <= 1.5)
+    floor = statistics.median(run["real_time"] for run in runs["BM_RecordFloor"])
+    note(f"(the floor: {floor:.0f} ms a run)")
 
 
 # --- whole-process figures -------------------------------------------------
@@ -334,7 +344,9 @@ def batches(work):
 def main():
     print(f"machine: {os.cpu_count()} cores, load {os.getloadavg()[0]:.1f}; "
           "each figure: median (first-third quartile)")
-    in_process(google_benchmarks(repetitions=15))
+    runs = google_benchmarks(repetitions=15)
+    in_process(runs)
+    recording(runs)
     work = tempfile.mkdtemp(prefix="velca-bench-")
     try:
         with open(os.path.join(work, "pat.wpt"), "wb") as f:

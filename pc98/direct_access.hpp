@@ -23,10 +23,10 @@ inline constexpr uint32_t linear_address(uint16_t segment, uint16_t offset) {
   return unwrapped_address(segment, offset) & kAddressMask;
 }
 
-// Video memory is read only as bytes, and written through the two types
-// below rather than as plain bytes: a byte store may alias anything, which
-// would oblige the compiler to reload the countdown and the tables after
-// every write to the screen.
+// Video memory is read and written through the two types below rather than
+// as plain bytes: a byte access may alias anything, which would oblige the
+// compiler to reload the countdown and the tables after every write to the
+// screen, and to keep every store of the countdown before a read of it.
 enum class VideoByte : uint8_t {};
 typedef uint16_t VideoWord __attribute__((aligned(1)));  // any alignment
 
@@ -43,19 +43,26 @@ struct DirectAccess {
   void set_page(uint32_t page, uint8_t* bytes) {
     pages[page] = bytes ? reinterpret_cast<uintptr_t>(bytes) - (uintptr_t{page} << kMemoryPageShift) : 0;
   }
-  // The entry for a byte at an unwrapped address, and for a word, which must
-  // lie in one page (0 where it does not); the byte itself at a non-zero entry.
-  uintptr_t byte_entry(uint32_t unwrapped) const { return pages[unwrapped >> kMemoryPageShift]; }
-  uintptr_t word_entry(uint32_t unwrapped) const { return within_page(unwrapped) ? byte_entry(unwrapped) : 0; }
-  static uint8_t* at(uintptr_t entry, uint32_t unwrapped) { return reinterpret_cast<uint8_t*>(entry + unwrapped); }
-
-  static bool within_page(uint32_t linear) { return (linear & kMemoryPageMask) != kMemoryPageMask; }
-  static uint16_t load_word(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
-  static void store_byte(uint8_t* byte, uint8_t value) { *reinterpret_cast<VideoByte*>(byte) = VideoByte{value}; }
-  static void store_word(uint8_t* bytes, uint16_t value) {
-    static_assert(std::endian::native == std::endian::little, "words are stored low byte first");
-    *reinterpret_cast<VideoWord*>(bytes) = value;
+  // The page of segment:offset before the wrap, the segment's whole pages
+  // taken apart from the rest: for a segment on a page boundary (every
+  // segment of video memory) the page is a constant added to the offset's.
+  static uintptr_t page_of(uint16_t segment, uint16_t offset) {
+    return (uintptr_t{segment} >> 8) + ((((uintptr_t{segment} & 0xFF) << 4) + offset) >> kMemoryPageShift);
   }
+  // The entry for a byte at segment:offset, and for a word, which must lie in
+  // one page (0 where it does not); the byte itself at a non-zero entry.
+  uintptr_t byte_entry(uint16_t segment, uint16_t offset) const { return pages[page_of(segment, offset)]; }
+  uintptr_t word_entry(uint16_t segment, uint16_t offset) const {
+    return within_page(unwrapped_address(segment, offset)) ? byte_entry(segment, offset) : 0;
+  }
+  static uint8_t* at(uintptr_t entry, uintptr_t unwrapped) { return reinterpret_cast<uint8_t*>(entry) + unwrapped; }
+
+  static bool within_page(uintptr_t linear) { return (linear & kMemoryPageMask) != kMemoryPageMask; }
+  static uint8_t load_byte(const uint8_t* byte) { return static_cast<uint8_t>(*reinterpret_cast<const VideoByte*>(byte)); }
+  static uint16_t load_word(const uint8_t* bytes) { return *reinterpret_cast<const VideoWord*>(bytes); }
+  static void store_byte(uint8_t* byte, uint8_t value) { *reinterpret_cast<VideoByte*>(byte) = VideoByte{value}; }
+  static void store_word(uint8_t* bytes, uint16_t value) { *reinterpret_cast<VideoWord*>(bytes) = value; }
+  static_assert(std::endian::native == std::endian::little, "words are stored low byte first");
 };
 
 }  // namespace pc98

@@ -17,75 +17,56 @@ constexpr uint8_t kPointerColour = 7;
 
 constexpr uint8_t level_to_8bit(uint8_t level) { return static_cast<uint8_t>(17 * (level & 0x0F)); }
 
-// The picture is built a line at a time as colour numbers: in the 16-colour
-// mode a byte a pixel, the palette's 16 then the eight colours of the text
-// attributes; in the 256-colour mode 16 bits a pixel, the 256 then the
-// eight. A finished line goes out as RGB through one table, each pixel a
-// single four-byte store that the next pixel's store partly covers again.
-template <typename Number>
-struct Colours {
-  static constexpr int kFirstText = sizeof(Number) == 1 ? 16 : 256;
-  static constexpr Number kBlack = kFirstText;  // the text colours 0-7: bit 0 red, 1 green, 2 blue
-  using Line = std::array<Number, kScreenWidth>;
-  using Table = std::array<uint32_t, kFirstText + 8>;  // RGB in a word's low three bytes
-};
+// The picture is built a line at a time from colour numbers: the palette's
+// 16 or 256, then the eight colours of the text attributes (bit 0 red, 1
+// green, 2 blue), each text cell's glyph line laid over the graphics with a
+// mask, eight pixels (one cell) at a time.
+template <size_t kGraphicsColours>
+using ColourTable = std::array<uint32_t, kGraphicsColours + 8>;  // RGB in a word's low three bytes
 
 uint32_t packed_rgb(const Rgb& colour) { return colour.red | colour.green << 8 | colour.blue << 16; }
 
-template <typename Number>
-typename Colours<Number>::Table colour_table(const GraphicsState& graphics) {
-  typename Colours<Number>::Table table{};
-  if constexpr (sizeof(Number) == 2) {
-    for (int i = 0; i < 256; ++i) table[i] = packed_rgb(graphics.palette256[i]);
-  } else {
-    for (int i = 0; i < 16; ++i) {
-      const Rgb& level = graphics.palette16[i];
-      table[i] = packed_rgb({level_to_8bit(level.red), level_to_8bit(level.green), level_to_8bit(level.blue)});
+// While the display is off every graphics colour shows as black.
+template <size_t kGraphicsColours>
+ColourTable<kGraphicsColours> colour_table(const GraphicsState& graphics) {
+  ColourTable<kGraphicsColours> table{};
+  if (graphics.display_on) {
+    if constexpr (kGraphicsColours == 256) {
+      for (int i = 0; i < 256; ++i) table[i] = packed_rgb(graphics.palette256[i]);
+    } else {
+      for (int i = 0; i < 16; ++i) {
+        const Rgb& level = graphics.palette16[i];
+        table[i] = packed_rgb({level_to_8bit(level.red), level_to_8bit(level.green), level_to_8bit(level.blue)});
+      }
     }
   }
   for (int i = 0; i < 8; ++i)
-    table[Colours<Number>::kFirstText + i] = packed_rgb(
+    table[kGraphicsColours + i] = packed_rgb(
         {static_cast<uint8_t>(i & 1 ? 255 : 0), static_cast<uint8_t>(i & 2 ? 255 : 0), static_cast<uint8_t>(i & 4 ? 255 : 0)});
   return table;
 }
 
-// Eight pixels of a line as lanes of sizeof(Number) bytes, the leftmost
-// lowest, in one or two words.
-template <typename Number>
-using Lanes = std::array<uint64_t, sizeof(Number)>;
-
-// For each byte of pixels (bit 7 the leftmost): lanes holding `lit` where a
-// bit is set and 0 elsewhere.
-template <typename Number>
-std::array<Lanes<Number>, 256> lanes_table(uint64_t lit) {
-  constexpr int kPerWord = 8 / sizeof(Number);
-  std::array<Lanes<Number>, 256> table{};
+// For each byte of pixels (bit 7 the leftmost): eight byte lanes, the
+// leftmost lowest, holding `lit` where a bit is set and 0 elsewhere.
+constexpr std::array<uint64_t, 256> lanes_table(uint8_t lit) {
+  std::array<uint64_t, 256> table{};
   for (int value = 0; value < 256; ++value)
     for (int pixel = 0; pixel < 8; ++pixel)
-      if (value & (0x80 >> pixel)) table[value][pixel / kPerWord] |= lit << (8 * sizeof(Number) * (pixel % kPerWord));
+      if (value & (0x80 >> pixel)) table[value] |= uint64_t{lit} << (8 * pixel);
   return table;
 }
+constexpr auto kPlaneBits = lanes_table(1);   // a plane's byte as lanes of 0 and 1
+constexpr auto kLitLanes = lanes_table(0xFF);  // a glyph line's byte as lanes of all ones and 0
+constexpr uint64_t kEveryLane = 0x0101010101010101u;
 
-template <typename Number>
-const std::array<Lanes<Number>, 256>& pixel_masks() {
-  static const auto table = lanes_table<Number>(sizeof(Number) == 1 ? 0xFF : 0xFFFF);
-  return table;
-}
-
-void planar_line(const GraphicsState& graphics, int y, Colours<uint8_t>::Line& line) {
-  static const auto bits = lanes_table<uint8_t>(1);  // a plane's byte as lanes of 0 and 1
-  const auto& page = graphics.planes[graphics.display_page & 1];
-  const int first = y * (kScreenWidth / 8);
-  for (int byte = 0; byte < kScreenWidth / 8; ++byte) {
-    const uint64_t numbers = bits[page[0][first + byte]][0] | bits[page[1][first + byte]][0] << 1 |
-                             bits[page[2][first + byte]][0] << 2 | bits[page[3][first + byte]][0] << 3;
-    std::memcpy(&line[byte * 8], &numbers, 8);
-  }
-}
-
-void packed_line(const GraphicsState& graphics, int y, Colours<uint16_t>::Line& line) {
-  const uint8_t* pixels = &graphics.packed[y * kScreenWidth];
-  for (int x = 0; x < kScreenWidth; ++x) line[x] = pixels[x];
+// The 24 bytes of eight pixels from their RGB, two pixels (48 bits) a word,
+// as three eight-byte stores. Each word is stored on its own: copied as one
+// 24-byte block they would be gathered on the stack first.
+void store_eight(uint8_t* out, uint64_t pair0, uint64_t pair1, uint64_t pair2, uint64_t pair3) {
+  const uint64_t first = pair0 | pair1 << 48, second = pair1 >> 16 | pair2 << 32, third = pair2 >> 32 | pair3 << 16;
+  std::memcpy(out, &first, 8);
+  std::memcpy(out + 8, &second, 8);
+  std::memcpy(out + 16, &third, 8);
 }
 
 // What one text cell shows on each of its 16 lines, and in which colour.
@@ -104,12 +85,15 @@ using TextRow = std::array<CellRows, kTextColumns>;
 NarrowGlyph cell_glyph(const TextFont& font, TextCell cell) {
   const CellKind kind = cell_kind(cell);
   if (kind == CellKind::single_byte) return font.narrow_present[cell.low] ? font.narrow[cell.low] : placeholder_narrow();
+  static const WideGlyph kPlaceholderWide = placeholder_wide();
   const JisCode jis = cell_jis(cell);
   const int index = TextFont::wide_index(jis.first, jis.second);
-  const WideGlyph wide = index >= 0 && font.wide_present[index] ? font.wide[index] : placeholder_wide();
-  const int shift = kind == CellKind::right_half ? 0 : 8;
+  const WideGlyph& wide = index >= 0 && font.wide_present[index] ? font.wide[index] : kPlaceholderWide;
   NarrowGlyph half;
-  for (int y = 0; y < kGlyphRows; ++y) half[y] = static_cast<uint8_t>(wide[y] >> shift);
+  if (kind == CellKind::right_half)
+    for (int y = 0; y < kGlyphRows; ++y) half[y] = static_cast<uint8_t>(wide[y]);
+  else
+    for (int y = 0; y < kGlyphRows; ++y) half[y] = static_cast<uint8_t>(wide[y] >> 8);
   return half;
 }
 
@@ -131,85 +115,92 @@ void text_row(const MachineState& state, const TextFont& font, int row, TextRow&
   }
 }
 
-// One glyph line of each cell over the line: its lit pixels take the colour.
-template <typename Number>
-void overlay_text(const TextRow& cells, int glyph_line, typename Colours<Number>::Line& line) {
-  constexpr uint64_t kEveryLane = sizeof(Number) == 1 ? 0x0101010101010101u : 0x0001000100010001u;
-  const auto& masks = pixel_masks<Number>();
-  for (int column = 0; column < kTextColumns; ++column) {
-    const CellRows& cell = cells[column];
-    const uint8_t bits = cell.rows[glyph_line];
-    if (bits == 0) continue;
-    const uint64_t colour = (Colours<Number>::kFirstText + cell.colour) * kEveryLane;
-    Number* pixels = &line[column * kCellWidth];
-    for (size_t word = 0; word < sizeof(Number); ++word) {
-      uint64_t old;
-      std::memcpy(&old, pixels + word * (8 / sizeof(Number)), 8);
-      const uint64_t mask = masks[bits][word];
-      const uint64_t mixed = (old & ~mask) | (colour & mask);
-      std::memcpy(pixels + word * (8 / sizeof(Number)), &mixed, 8);
-    }
-  }
-}
+// In the 16-colour mode the eight colour numbers are the byte lanes of a
+// word, the glyph line laid over them with a mask; two numbers (each below
+// 24) read as one little-endian 16-bit number index the RGB of the pair.
+// Only the entries of such pairs are filled.
+using PairTable = std::array<uint64_t, 16 * 256 + 8 * 256>;
 
-// The line into the picture as RGB: four bytes stored per pixel, the fourth
-// covered by the next pixel; the picture's very last pixel takes three.
-template <typename Number>
-void line_to_rgb(const typename Colours<Number>::Line& line, const typename Colours<Number>::Table& colours, Rgb* out,
-                 bool last_line) {
-  static_assert(sizeof(Rgb) == 3);
-  uint8_t* bytes = reinterpret_cast<uint8_t*>(out);
-  const int whole = last_line ? kScreenWidth - 1 : kScreenWidth;
-#pragma GCC unroll 8
-  for (int x = 0; x < whole; ++x) std::memcpy(bytes + 3 * x, &colours[line[x]], 4);
-  if (last_line) std::memcpy(bytes + 3 * whole, &colours[line[whole]], 3);
-}
-
-// In the 16-colour mode two pixels at a time: the two colour numbers (each
-// below 24) read as one little-endian 16-bit number index the RGB of the
-// pair, six bytes of one eight-byte store. Only the entries of such pairs are
-// filled.
-using PairTable = std::array<uint64_t, Colours<uint8_t>::kFirstText * 256 + 8 * 256>;
-
-void fill_pair_table(const Colours<uint8_t>::Table& colours, PairTable& pairs) {
+void fill_pair_table(const ColourTable<16>& colours, PairTable& pairs) {
   for (size_t left = 0; left < colours.size(); ++left)
     for (size_t right = 0; right < colours.size(); ++right)
       pairs[right * 256 + left] = colours[left] | uint64_t{colours[right]} << 24;
 }
 
-void line_to_rgb(const Colours<uint8_t>::Line& line, const PairTable& pairs, Rgb* out, bool last_line) {
-  uint8_t* bytes = reinterpret_cast<uint8_t*>(out);
-  const int whole = last_line ? kScreenWidth - 2 : kScreenWidth;
-#pragma GCC unroll 4
-  for (int x = 0; x < whole; x += 2) {
-    uint16_t pair;
-    std::memcpy(&pair, &line[x], 2);
-    std::memcpy(bytes + 3 * x, &pairs[pair], 8);
-  }
-  if (last_line) {
-    uint16_t pair;
-    std::memcpy(&pair, &line[whole], 2);
-    std::memcpy(bytes + 3 * whole, &pairs[pair], 6);
+void render_planar_line(const GraphicsState& graphics, const TextRow& cells, int y, const PairTable& pairs,
+                        uint8_t* out) {
+  const auto& page = graphics.planes[graphics.display_page & 1];
+  const int glyph_line = y % kCellHeight, first = y * (kScreenWidth / 8);
+  for (int column = 0; column < kTextColumns; ++column) {
+    const int at = first + column;
+    uint64_t numbers = kPlaneBits[page[0][at]] | kPlaneBits[page[1][at]] << 1 | kPlaneBits[page[2][at]] << 2 |
+                       kPlaneBits[page[3][at]] << 3;
+    const CellRows& cell = cells[column];
+    const uint64_t lit = kLitLanes[cell.rows[glyph_line]];
+    numbers = (numbers & ~lit) | ((16 + cell.colour) * kEveryLane & lit);
+    store_eight(out + column * 24, pairs[numbers & 0xFFFF], pairs[numbers >> 16 & 0xFFFF],
+                pairs[numbers >> 32 & 0xFFFF], pairs[numbers >> 48]);
   }
 }
 
-template <typename Number>
+// In the 256-colour mode the colour numbers are 16-bit lanes, four to a
+// word, the glyph line laid over them the same way.
+constexpr std::array<std::array<uint64_t, 2>, 256> wide_lanes_table() {
+  std::array<std::array<uint64_t, 2>, 256> table{};
+  for (int value = 0; value < 256; ++value)
+    for (int pixel = 0; pixel < 8; ++pixel)
+      if (value & (0x80 >> pixel)) table[value][pixel / 4] |= uint64_t{0xFFFF} << (16 * (pixel % 4));
+  return table;
+}
+constexpr auto kLitWideLanes = wide_lanes_table();
+constexpr uint64_t kEveryWideLane = 0x0001000100010001u;
+
+// The line's colour numbers first, then each pixel's RGB as one four-byte
+// store that the next pixel's store partly covers again; the picture's very
+// last pixel takes three.
+void render_packed_line(const GraphicsState& graphics, const TextRow& cells, int y, const ColourTable<256>& colours,
+                        uint8_t* out) {
+  const uint8_t* picture = &graphics.packed[y * kScreenWidth];
+  const int glyph_line = y % kCellHeight;
+  std::array<uint16_t, kScreenWidth> numbers;
+  for (int x = 0; x < kScreenWidth; ++x) numbers[x] = picture[x];
+  for (int column = 0; column < kTextColumns; ++column) {
+    const CellRows& cell = cells[column];
+    const uint8_t bits = cell.rows[glyph_line];
+    if (bits == 0) continue;
+    const uint64_t text = (256 + cell.colour) * kEveryWideLane;
+    for (int half = 0; half < 2; ++half) {
+      uint64_t lanes;
+      std::memcpy(&lanes, &numbers[column * 8 + half * 4], 8);
+      const uint64_t lit = kLitWideLanes[bits][half];
+      lanes = (lanes & ~lit) | (text & lit);
+      std::memcpy(&numbers[column * 8 + half * 4], &lanes, 8);
+    }
+  }
+  const int whole = y == kScreenHeight - 1 ? kScreenWidth - 1 : kScreenWidth;
+#pragma GCC unroll 8
+  for (int x = 0; x < whole; ++x) std::memcpy(out + 3 * x, &colours[numbers[x]], 4);
+  if (whole < kScreenWidth) std::memcpy(out + 3 * whole, &colours[numbers[whole]], 3);
+}
+
 void render_layers(const MachineState& state, const TextFont& font, ScreenPixels out) {
   const GraphicsState& graphics = state.graphics;
-  const auto colours = colour_table<Number>(graphics);
-  PairTable pairs;  // left unfilled but for the pairs that occur
-  if constexpr (sizeof(Number) == 1) fill_pair_table(colours, pairs);
-  typename Colours<Number>::Line line;
+  static_assert(sizeof(Rgb) == 3);
+  uint8_t* bytes = reinterpret_cast<uint8_t*>(out.data());
   TextRow cells;
-  for (int y = 0; y < kScreenHeight; ++y) {
-    const int row = y / kCellHeight, glyph_line = y % kCellHeight;
-    if (glyph_line == 0) text_row(state, font, row, cells);
-    if (!graphics.display_on) line.fill(Colours<Number>::kBlack);
-    else if constexpr (sizeof(Number) == 1) planar_line(graphics, y, line);
-    else packed_line(graphics, y, line);
-    overlay_text<Number>(cells, glyph_line, line);
-    if constexpr (sizeof(Number) == 1) line_to_rgb(line, pairs, &out[y * kScreenWidth], y == kScreenHeight - 1);
-    else line_to_rgb<Number>(line, colours, &out[y * kScreenWidth], y == kScreenHeight - 1);
+  if (graphics.colour256) {
+    const auto colours = colour_table<256>(graphics);
+    for (int y = 0; y < kScreenHeight; ++y) {
+      if (y % kCellHeight == 0) text_row(state, font, y / kCellHeight, cells);
+      render_packed_line(graphics, cells, y, colours, bytes + y * kScreenWidth * 3);
+    }
+  } else {
+    PairTable pairs;  // left unfilled but for the pairs that occur
+    fill_pair_table(colour_table<16>(graphics), pairs);
+    for (int y = 0; y < kScreenHeight; ++y) {
+      if (y % kCellHeight == 0) text_row(state, font, y / kCellHeight, cells);
+      render_planar_line(graphics, cells, y, pairs, bytes + y * kScreenWidth * 3);
+    }
   }
 }
 
@@ -249,8 +240,7 @@ void render_pointer(const MachineState& state, ScreenPixels out) {
 }  // namespace
 
 void render_screen(const MachineState& state, const TextFont& font, ScreenPixels out) {
-  if (state.graphics.colour256) render_layers<uint16_t>(state, font, out);
-  else render_layers<uint8_t>(state, font, out);
+  render_layers(state, font, out);
   if (state.console.cursor_shown) render_cursor(state.console, out);
   if (state.mouse.pointer_shown) render_pointer(state, out);
 }

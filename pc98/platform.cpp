@@ -47,16 +47,25 @@ struct SlowRead {
   return bound.access.until_retrace_ns;
 }
 
-template <typename T>
-T read_slowly(pc98::DirectAccess& access, SlowRead<T> read) {
-  access.until_retrace_ns = read.until_retrace_ns;
-  return read.value;
+// What is left until the next retrace once this memory access is counted.
+int64_t left_after_access(const pc98::DirectAccess& access) {
+  return access.until_retrace_ns - static_cast<int64_t>(pc98::kCostMemoryAccessNs);
 }
 
-// Counts one memory access down; true when a retrace falls due with it.
-bool retrace_due(pc98::DirectAccess& access) {
-  access.until_retrace_ns -= static_cast<int64_t>(pc98::kCostMemoryAccessNs);
-  return access.until_retrace_ns <= 0;
+// The slow road of an access: the machine sees the countdown with this
+// access counted, and `left` becomes what it hands back.
+template <typename T>
+T read_slowly(pc98::DirectAccess& access, int64_t& left, SlowRead<T> (*read)(uint32_t), uint32_t unwrapped) {
+  access.until_retrace_ns = left;
+  const SlowRead<T> result = read(unwrapped);
+  left = result.until_retrace_ns;
+  return result.value;
+}
+template <typename T>
+void write_slowly(pc98::DirectAccess& access, int64_t& left, int64_t (*write)(uint32_t, T), uint32_t unwrapped,
+                  T value) {
+  access.until_retrace_ns = left;
+  left = write(unwrapped, value);
 }
 
 }  // namespace
@@ -65,49 +74,57 @@ uint8_t port_in(uint16_t port) { return machine().in(port); }
 void port_out(uint16_t port, uint8_t value) { machine().out(port, value); }
 
 // Two tests, each a branch of its own that the processor predicts: the
-// retrace, then the page.
+// retrace, then the page. Each road ends in the one store of the countdown
+// after the access (the slow road stores it before the machine sees it as
+// well): so on every road from one access's store the next access's store
+// follows, and in a program's loop the compiler keeps the countdown in a
+// register and stores it once a pass.
 uint8_t peek_byte(uint16_t segment, uint16_t offset) {
   pc98::DirectAccess& access = bound.access;
-  const uint32_t unwrapped = pc98::unwrapped_address(segment, offset);
-  const uintptr_t entry = access.byte_entry(unwrapped);
-  if (retrace_due(access)) [[unlikely]] return read_slowly(access, read8_slow(unwrapped));
-  if (!entry) [[unlikely]] return read_slowly(access, read8_slow(unwrapped));
-  return *pc98::DirectAccess::at(entry, unwrapped);
+  const uintptr_t unwrapped = pc98::unwrapped_address(segment, offset);
+  const uintptr_t entry = access.byte_entry(segment, offset);
+  int64_t left = left_after_access(access);
+  uint8_t value;
+  if (left <= 0) [[unlikely]] value = read_slowly(access, left, read8_slow, unwrapped);
+  else if (!entry) [[unlikely]] value = read_slowly(access, left, read8_slow, unwrapped);
+  else value = pc98::DirectAccess::load_byte(pc98::DirectAccess::at(entry, unwrapped));
+  access.until_retrace_ns = left;
+  return value;
 }
 
 uint16_t peek_word(uint16_t segment, uint16_t offset) {
   pc98::DirectAccess& access = bound.access;
-  const uint32_t unwrapped = pc98::unwrapped_address(segment, offset);
-  const uintptr_t entry = access.word_entry(unwrapped);
-  if (retrace_due(access)) [[unlikely]] return read_slowly(access, read16_slow(unwrapped));
-  if (!entry) [[unlikely]] return read_slowly(access, read16_slow(unwrapped));
-  return pc98::DirectAccess::load_word(pc98::DirectAccess::at(entry, unwrapped));
+  const uintptr_t unwrapped = pc98::unwrapped_address(segment, offset);
+  const uintptr_t entry = access.word_entry(segment, offset);
+  int64_t left = left_after_access(access);
+  uint16_t value;
+  if (left <= 0) [[unlikely]] value = read_slowly(access, left, read16_slow, unwrapped);
+  else if (!entry) [[unlikely]] value = read_slowly(access, left, read16_slow, unwrapped);
+  else value = pc98::DirectAccess::load_word(pc98::DirectAccess::at(entry, unwrapped));
+  access.until_retrace_ns = left;
+  return value;
 }
 
 void poke_byte(uint16_t segment, uint16_t offset, uint8_t value) {
   pc98::DirectAccess& access = bound.access;
-  const uint32_t unwrapped = pc98::unwrapped_address(segment, offset);
-  const uintptr_t entry = access.byte_entry(unwrapped);
-  if (retrace_due(access)) [[unlikely]] {
-    access.until_retrace_ns = write8_slow(unwrapped, value);
-  } else if (!entry) [[unlikely]] {
-    access.until_retrace_ns = write8_slow(unwrapped, value);
-  } else {
-    pc98::DirectAccess::store_byte(pc98::DirectAccess::at(entry, unwrapped), value);
-  }
+  const uintptr_t unwrapped = pc98::unwrapped_address(segment, offset);
+  const uintptr_t entry = access.byte_entry(segment, offset);
+  int64_t left = left_after_access(access);
+  if (left <= 0) [[unlikely]] write_slowly(access, left, write8_slow, unwrapped, value);
+  else if (!entry) [[unlikely]] write_slowly(access, left, write8_slow, unwrapped, value);
+  else pc98::DirectAccess::store_byte(pc98::DirectAccess::at(entry, unwrapped), value);
+  access.until_retrace_ns = left;
 }
 
 void poke_word(uint16_t segment, uint16_t offset, uint16_t value) {
   pc98::DirectAccess& access = bound.access;
-  const uint32_t unwrapped = pc98::unwrapped_address(segment, offset);
-  const uintptr_t entry = access.word_entry(unwrapped);
-  if (retrace_due(access)) [[unlikely]] {
-    access.until_retrace_ns = write16_slow(unwrapped, value);
-  } else if (!entry) [[unlikely]] {
-    access.until_retrace_ns = write16_slow(unwrapped, value);
-  } else {
-    pc98::DirectAccess::store_word(pc98::DirectAccess::at(entry, unwrapped), value);
-  }
+  const uintptr_t unwrapped = pc98::unwrapped_address(segment, offset);
+  const uintptr_t entry = access.word_entry(segment, offset);
+  int64_t left = left_after_access(access);
+  if (left <= 0) [[unlikely]] write_slowly(access, left, write16_slow, unwrapped, value);
+  else if (!entry) [[unlikely]] write_slowly(access, left, write16_slow, unwrapped, value);
+  else pc98::DirectAccess::store_word(pc98::DirectAccess::at(entry, unwrapped), value);
+  access.until_retrace_ns = left;
 }
 
 void software_interrupt(uint8_t number, CpuRegisters& registers) { machine().interrupt(number, registers); }

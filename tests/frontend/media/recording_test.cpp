@@ -71,6 +71,16 @@ TEST(Recording, WaitOneDissolveLastsAsLongAsTheEmulatedRun) {
   EXPECT_EQ(gif.pictures.back(), screen_of("after.png"));
 }
 
+int frames_on_the_global_table(const std::filesystem::path& path) {
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  if (!gif || DGifSlurp(gif) == GIF_ERROR) throw std::runtime_error("cannot read " + path.string());
+  int count = 0;
+  for (int i = 0; i < gif->ImageCount; ++i) count += gif->SavedImages[i].ImageDesc.ColorMap == nullptr;
+  DGifCloseFile(gif, &error);
+  return count;
+}
+
 // Two recordings of one run: one looks only at the lines that the machine
 // says may have changed, the other at the whole screen in every frame that
 // changed at all.
@@ -112,6 +122,11 @@ TEST(Recording, TheLinesTheMachineNamesGiveTheSamePicturesAsTheWholeScreen) {
     EXPECT_GT(by_lines.pictures.size(), 100u);
     EXPECT_EQ(by_lines.delays_cs, whole.delays_cs);
     EXPECT_TRUE(by_lines.pictures == whole.pictures) << "wait " << run.wait;
+    // The first picture carries its colours; on the screen's own lines the
+    // changes to colour 0 all take the global table (in the monitor's shape
+    // the lines that mix colours vary from frame to frame).
+    if (run.shape == frontend::PictureShape::screen)
+      EXPECT_EQ(frames_on_the_global_table("lines.gif"), int(by_lines.pictures.size()) - 1);
   }
 }
 
