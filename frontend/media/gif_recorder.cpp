@@ -155,13 +155,12 @@ void GifRecorder::code(const HeldFrame& frame, const Image* shown, FrameCode& in
   else code_change(picture, {*shown, pc98::kScreenWidth}, frame.changed.first, frame.changed.end, into);
 }
 
-// The screen descriptor, with a global colour table when the second frame's
-// colours are few: a recording usually goes on changing to the same colours
-// (an eraser to colour 0), and each frame that needs no more than those then
-// carries no table of its own.
+// The screen descriptor, with the second frame's colours as the global
+// colour table: a recording usually goes on changing to the same colours
+// (an eraser to colour 0), and each frame that needs no others then carries
+// no table of its own.
 void GifRecorder::write_screen(const FrameCode* second) {
-  constexpr size_t kMaxGlobalColours = 4;
-  if (second && second->transparent >= 0 && second->colours.size() <= kMaxGlobalColours) global_colours_ = second->colours;
+  if (second && second->transparent >= 0) global_colours_ = second->colours;
   ColorMapObject* map = global_colours_.empty() ? nullptr : make_map(global_colours_);
   const bool ok = (global_colours_.empty() || map) &&
                   EGifPutScreenDesc(gif_, pc98::kScreenWidth, height_, 8, 0, map) != GIF_ERROR;
@@ -171,15 +170,32 @@ void GifRecorder::write_screen(const FrameCode* second) {
   if (options_.plays != 1) write_loop_extension();
 }
 
-void GifRecorder::write(const HeldFrame& frame) {
+// Whether the global table serves a change frame: it holds every colour of
+// the frame's own table, which would take as many bits. Its indices are
+// then those of the global table.
+bool GifRecorder::use_global_colours(FrameCode& coded) const {
+  if (global_colours_.empty() || coded.transparent != 0 ||
+      table_bits(coded.colours.size()) != table_bits(global_colours_.size()))
+    return false;
+  std::array<uint8_t, 256> to_global{};
+  bool same_order = true;
+  for (size_t i = 1; i < coded.colours.size(); ++i) {
+    const auto found = std::find(global_colours_.begin() + 1, global_colours_.end(), coded.colours[i]);
+    if (found == global_colours_.end()) return false;
+    to_global[i] = uint8_t(found - global_colours_.begin());
+    same_order = same_order && to_global[i] == i;
+  }
+  if (!same_order)
+    for (uint8_t& index : coded.indices) index = to_global[index];
+  return true;
+}
+
+void GifRecorder::write(HeldFrame& frame) {
   const bool first = canvas_.empty();
   if (!screen_written_) write_screen(nullptr);
   if (!frame.code) code(frame, first ? nullptr : &canvas_, code_);
-  const FrameCode& coded = frame.code ? *frame.code : code_;
-  // The global table serves a frame whose table begins as it does and has as many bits.
-  const bool global = !first && !global_colours_.empty() && coded.colours.size() <= global_colours_.size() &&
-                      table_bits(coded.colours.size()) == table_bits(global_colours_.size()) &&
-                      std::equal(coded.colours.begin(), coded.colours.end(), global_colours_.begin());
+  FrameCode& coded = frame.code ? *frame.code : code_;
+  const bool global = !first && use_global_colours(coded);
 
   const int delay_cs = std::min(frame.delay_cs + (first ? options_.hold_cs : 0), kMaxDelayCs);
   GraphicsControlBlock control{DISPOSE_DO_NOT, false, delay_cs,
@@ -187,10 +203,15 @@ void GifRecorder::write(const HeldFrame& frame) {
   GifByteType extension[4];
   EGifGCBToExtension(&control, extension);
   ColorMapObject* map = global ? nullptr : make_map(coded.colours);
+  if (global && gif_->Image.ColorMap) {
+    // giflib forgets the last frame's own table, without freeing it, when a frame has none.
+    GifFreeMapObject(gif_->Image.ColorMap);
+    gif_->Image.ColorMap = nullptr;
+  }
   bool ok = (global || map) && EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) != GIF_ERROR &&
             EGifPutImageDesc(gif_, coded.left, coded.top, coded.width, coded.height, false, map) != GIF_ERROR;
   for (int y = 0; ok && y < coded.height; ++y)
-    ok = EGifPutLine(gif_, const_cast<GifPixelType*>(&coded.indices[size_t(y) * coded.width]), coded.width) != GIF_ERROR;
+    ok = EGifPutLine(gif_, &coded.indices[size_t(y) * coded.width], coded.width) != GIF_ERROR;
   GifFreeMapObject(map);
   if (!ok) fail(gif_->Error);
   if (first) {

@@ -68,7 +68,8 @@ class GifRecorder {
   void emit(Image&& image, const Lines& changed, int delay_cs);
   void code(const HeldFrame& frame, const Image* shown, FrameCode& into) const;
   void write_screen(const FrameCode* second);
-  void write(const HeldFrame& frame);
+  bool use_global_colours(FrameCode& coded) const;
+  void write(HeldFrame& frame);
   void write_loop_extension();
   [[noreturn]] void fail(int error);
   static int write_bytes(GifFileType* gif, const uint8_t* bytes, int size);

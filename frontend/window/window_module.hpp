@@ -15,7 +15,7 @@
 namespace frontend {
 
 // Raised whenever what crosses between the executable and the module changes.
-inline constexpr int kWindowModuleInterface = 1;
+inline constexpr int kWindowModuleInterface = 2;  // 2: frames come with the lines that changed
 
 struct WindowModule {
   int interface;        // kWindowModuleInterface of the module's build

@@ -11,6 +11,7 @@
 #include "kit/argv.hpp"
 #include "kit/bound_machine.hpp"
 #include "media/gif_recorder.hpp"
+#include "media/monitor_shape.hpp"
 #include "media/picture_image.hpp"
 #include "picture_files.hpp"
 #include "kit/command.hpp"
@@ -71,25 +72,53 @@ TEST(Recording, WaitOneDissolveLastsAsLongAsTheEmulatedRun) {
   EXPECT_EQ(gif.pictures.back(), screen_of("after.png"));
 }
 
+int frames_on_the_global_table(const std::filesystem::path& path) {
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  if (!gif || DGifSlurp(gif) == GIF_ERROR) throw std::runtime_error("cannot read " + path.string());
+  int count = 0;
+  for (int i = 0; i < gif->ImageCount; ++i) count += gif->SavedImages[i].ImageDesc.ColorMap == nullptr;
+  DGifCloseFile(gif, &error);
+  return count;
+}
+
 // Two recordings of one run: one looks only at the lines that the machine
 // says may have changed, the other at the whole screen in every frame that
 // changed at all.
 class TwoRecordings : public frontend::DiskHost {
  public:
   TwoRecordings(const pc98::MachineState& start, const frontend::GifRecorderOptions& options)
-      : by_lines_("lines.gif", start, options), whole_("whole.gif", start, options) {}
+      : by_lines_("lines.gif", start, options), whole_("whole.gif", start, options), shape_(options.shape) {
+    frontend::render_shaped(start, shape_, shown.emplace_back());
+  }
   void frame(const pc98::MachineState& state, const pc98::ChangedLines& changed) override {
     by_lines_.frame(state, changed);
     whole_.frame(state, changed.empty() ? changed : pc98::ChangedLines::whole_screen());
+    frontend::render_shaped(state, shape_, shown.emplace_back());
   }
   void finish(const pc98::MachineState& end) {
     by_lines_.finish(end);
     whole_.finish(end);
+    frontend::render_shaped(end, shape_, shown.emplace_back());
   }
+
+  std::vector<std::vector<pc98::Rgb>> shown;  // what the monitor showed at each retrace
 
  private:
   frontend::GifRecorder by_lines_, whole_;
+  frontend::PictureShape shape_;
 };
+
+// Whether each picture is one that the monitor showed, in the order shown.
+bool shown_in_order(const std::vector<std::vector<pc98::Rgb>>& pictures,
+                    const std::vector<std::vector<pc98::Rgb>>& shown) {
+  size_t at = 0;
+  for (const auto& picture : pictures) {
+    while (at < shown.size() && shown[at] != picture) ++at;
+    if (at == shown.size()) return false;
+  }
+  return true;
+}
 
 TEST(Recording, TheLinesTheMachineNamesGiveTheSamePicturesAsTheWholeScreen) {
   const struct {
@@ -97,21 +126,36 @@ TEST(Recording, TheLinesTheMachineNamesGiveTheSamePicturesAsTheWholeScreen) {
     const char* wait;
     frontend::PictureShape shape;
   } runs[] = {{pc98::ColourMode::colour16, "1", frontend::PictureShape::screen},
-              {pc98::ColourMode::colour256, "0", frontend::PictureShape::monitor}};
+              {pc98::ColourMode::colour256, "0", frontend::PictureShape::screen},
+              {pc98::ColourMode::colour16, "1", frontend::PictureShape::monitor}};
   for (const auto& run : runs) {
     ScratchDirectory scratch("record-lines");
-    write_ascending_pattern("pat.wpt");
+    {
+      // Sixteen steps that erase something, one column of every tile each.
+      std::ofstream out("pat.wpt", std::ios::binary);
+      for (int i = 0; i < 256; ++i) out.put(static_cast<char>(i % 16 * 16));
+    }
     const std::unique_ptr<pc98::MachineState> start = pc98::boot_state(run.mode);
+    std::vector<std::vector<pc98::Rgb>> shown;
     {
       testing_support::BoundMachine<TwoRecordings> m(*start, *start, frontend::GifRecorderOptions{.shape = run.shape});
       testing_support::Argv wipeplay{"wipeplay", "pat", run.wait};
       eraser::wipeplay_main(wipeplay.argc(), wipeplay.argv());
       m.host.finish(m.state());
+      shown = std::move(m.host.shown);
     }
     const GifPlayback by_lines = read_gif("lines.gif"), whole = read_gif("whole.gif");
-    EXPECT_GT(by_lines.pictures.size(), 100u);
+    const std::string which = std::string(run.mode == pc98::ColourMode::colour16 ? "16" : "256") + " colours, " +
+                              (run.shape == frontend::PictureShape::screen ? "screen" : "monitor");
+    EXPECT_TRUE(shown_in_order(by_lines.pictures, shown)) << which;
+    EXPECT_GE(by_lines.pictures.size(), 17u);
     EXPECT_EQ(by_lines.delays_cs, whole.delays_cs);
-    EXPECT_TRUE(by_lines.pictures == whole.pictures) << "wait " << run.wait;
+    EXPECT_TRUE(by_lines.pictures == whole.pictures) << which;
+    // The first picture carries its colours; on the screen's own lines the
+    // changes to colour 0 all take the global table (in the monitor's shape
+    // the lines that mix colours vary from frame to frame).
+    if (run.shape == frontend::PictureShape::screen)
+      EXPECT_EQ(frames_on_the_global_table("lines.gif"), int(by_lines.pictures.size()) - 1) << which;
   }
 }
 
