@@ -55,7 +55,9 @@ struct DirectAccess {
   uintptr_t word_entry(uint16_t segment, uint16_t offset) const {
     return within_page(unwrapped_address(segment, offset)) ? byte_entry(segment, offset) : 0;
   }
-  static uint8_t* at(uintptr_t entry, uintptr_t unwrapped) { return reinterpret_cast<uint8_t*>(entry) + unwrapped; }
+  static uint8_t* at(uintptr_t entry, uint16_t segment, uint16_t offset) {
+    return reinterpret_cast<uint8_t*>(entry) + (uintptr_t{segment} << 4) + offset;
+  }
 
   static bool within_page(uintptr_t linear) { return (linear & kMemoryPageMask) != kMemoryPageMask; }
   static uint8_t load_byte(const uint8_t* byte) { return static_cast<uint8_t>(*reinterpret_cast<const VideoByte*>(byte)); }

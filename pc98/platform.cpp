@@ -55,17 +55,18 @@ int64_t left_after_access(const pc98::DirectAccess& access) {
 // The slow road of an access: the machine sees the countdown with this
 // access counted, and `left` becomes what it hands back.
 template <typename T>
-T read_slowly(pc98::DirectAccess& access, int64_t& left, SlowRead<T> (*read)(uint32_t), uint32_t unwrapped) {
+T read_slowly(pc98::DirectAccess& access, int64_t& left, SlowRead<T> (*read)(uint32_t), uint16_t segment,
+              uint16_t offset) {
   access.until_retrace_ns = left;
-  const SlowRead<T> result = read(unwrapped);
+  const SlowRead<T> result = read(pc98::unwrapped_address(segment, offset));
   left = result.until_retrace_ns;
   return result.value;
 }
 template <typename T>
-void write_slowly(pc98::DirectAccess& access, int64_t& left, int64_t (*write)(uint32_t, T), uint32_t unwrapped,
-                  T value) {
+void write_slowly(pc98::DirectAccess& access, int64_t& left, int64_t (*write)(uint32_t, T), uint16_t segment,
+                  uint16_t offset, T value) {
   access.until_retrace_ns = left;
-  left = write(unwrapped, value);
+  left = write(pc98::unwrapped_address(segment, offset), value);
 }
 
 }  // namespace
@@ -81,49 +82,45 @@ void port_out(uint16_t port, uint8_t value) { machine().out(port, value); }
 // register and stores it once a pass.
 uint8_t peek_byte(uint16_t segment, uint16_t offset) {
   pc98::DirectAccess& access = bound.access;
-  const uintptr_t unwrapped = pc98::unwrapped_address(segment, offset);
   const uintptr_t entry = access.byte_entry(segment, offset);
   int64_t left = left_after_access(access);
   uint8_t value;
-  if (left <= 0) [[unlikely]] value = read_slowly(access, left, read8_slow, unwrapped);
-  else if (!entry) [[unlikely]] value = read_slowly(access, left, read8_slow, unwrapped);
-  else value = pc98::DirectAccess::load_byte(pc98::DirectAccess::at(entry, unwrapped));
+  if (left <= 0) [[unlikely]] value = read_slowly(access, left, read8_slow, segment, offset);
+  else if (!entry) [[unlikely]] value = read_slowly(access, left, read8_slow, segment, offset);
+  else value = pc98::DirectAccess::load_byte(pc98::DirectAccess::at(entry, segment, offset));
   access.until_retrace_ns = left;
   return value;
 }
 
 uint16_t peek_word(uint16_t segment, uint16_t offset) {
   pc98::DirectAccess& access = bound.access;
-  const uintptr_t unwrapped = pc98::unwrapped_address(segment, offset);
   const uintptr_t entry = access.word_entry(segment, offset);
   int64_t left = left_after_access(access);
   uint16_t value;
-  if (left <= 0) [[unlikely]] value = read_slowly(access, left, read16_slow, unwrapped);
-  else if (!entry) [[unlikely]] value = read_slowly(access, left, read16_slow, unwrapped);
-  else value = pc98::DirectAccess::load_word(pc98::DirectAccess::at(entry, unwrapped));
+  if (left <= 0) [[unlikely]] value = read_slowly(access, left, read16_slow, segment, offset);
+  else if (!entry) [[unlikely]] value = read_slowly(access, left, read16_slow, segment, offset);
+  else value = pc98::DirectAccess::load_word(pc98::DirectAccess::at(entry, segment, offset));
   access.until_retrace_ns = left;
   return value;
 }
 
 void poke_byte(uint16_t segment, uint16_t offset, uint8_t value) {
   pc98::DirectAccess& access = bound.access;
-  const uintptr_t unwrapped = pc98::unwrapped_address(segment, offset);
   const uintptr_t entry = access.byte_entry(segment, offset);
   int64_t left = left_after_access(access);
-  if (left <= 0) [[unlikely]] write_slowly(access, left, write8_slow, unwrapped, value);
-  else if (!entry) [[unlikely]] write_slowly(access, left, write8_slow, unwrapped, value);
-  else pc98::DirectAccess::store_byte(pc98::DirectAccess::at(entry, unwrapped), value);
+  if (left <= 0) [[unlikely]] write_slowly(access, left, write8_slow, segment, offset, value);
+  else if (!entry) [[unlikely]] write_slowly(access, left, write8_slow, segment, offset, value);
+  else pc98::DirectAccess::store_byte(pc98::DirectAccess::at(entry, segment, offset), value);
   access.until_retrace_ns = left;
 }
 
 void poke_word(uint16_t segment, uint16_t offset, uint16_t value) {
   pc98::DirectAccess& access = bound.access;
-  const uintptr_t unwrapped = pc98::unwrapped_address(segment, offset);
   const uintptr_t entry = access.word_entry(segment, offset);
   int64_t left = left_after_access(access);
-  if (left <= 0) [[unlikely]] write_slowly(access, left, write16_slow, unwrapped, value);
-  else if (!entry) [[unlikely]] write_slowly(access, left, write16_slow, unwrapped, value);
-  else pc98::DirectAccess::store_word(pc98::DirectAccess::at(entry, unwrapped), value);
+  if (left <= 0) [[unlikely]] write_slowly(access, left, write16_slow, segment, offset, value);
+  else if (!entry) [[unlikely]] write_slowly(access, left, write16_slow, segment, offset, value);
+  else pc98::DirectAccess::store_word(pc98::DirectAccess::at(entry, segment, offset), value);
   access.until_retrace_ns = left;
 }
 

@@ -1,11 +1,15 @@
 #include "files/output_file.hpp"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "files/display_name.hpp"
 #include "files/owned_links.hpp"
@@ -101,6 +105,27 @@ OutputFile::~OutputFile() {
 
 void OutputFile::write(std::span<const uint8_t> bytes) {
   if (!write_all(descriptor_, bytes.data(), bytes.size())) fail(errno);
+}
+
+void OutputFile::write(std::span<const std::span<const uint8_t>> pieces) {
+  std::vector<iovec> vectors;
+  for (const auto piece : pieces)
+    if (!piece.empty()) vectors.push_back({const_cast<uint8_t*>(piece.data()), piece.size()});
+  size_t next = 0;
+  while (next < vectors.size()) {
+    const int count = static_cast<int>(std::min<size_t>(vectors.size() - next, IOV_MAX));
+    ssize_t written = ::writev(descriptor_, &vectors[next], count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) fail(errno);
+    if (written == 0) fail(EIO);
+    // Past the pieces written whole, into the one written in part.
+    for (; written > 0 && static_cast<size_t>(written) >= vectors[next].iov_len; ++next)
+      written -= static_cast<ssize_t>(vectors[next].iov_len);
+    if (written > 0) {
+      vectors[next].iov_base = static_cast<uint8_t*>(vectors[next].iov_base) + written;
+      vectors[next].iov_len -= static_cast<size_t>(written);
+    }
+  }
 }
 
 void OutputFile::commit() {

@@ -35,6 +35,9 @@ class OutputFile {
   // Where the bytes go before commit(); for libraries that write to a descriptor.
   int descriptor() const { return descriptor_; }
   void write(std::span<const uint8_t> bytes);
+  // The pieces one after the other, gathered into as few writes as the
+  // system takes (a piece may stand several times in the list).
+  void write(std::span<const std::span<const uint8_t>> pieces);
   void commit();
 
   // Throws the failure above with this reason (for a write through

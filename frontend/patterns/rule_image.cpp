@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <numeric>
+#include <span>
 #include <vector>
 
 #include "files/failure.hpp"
@@ -27,8 +28,14 @@ std::string lower_extension(const std::filesystem::path& path) {
   return extension;
 }
 
-// The 8-bit grey level of each pixel of the image. The tile repeats, so
-// each of its 16 lines is worked out once and copied down the image.
+// The 8-bit grey level of a pixel of the tile.
+uint8_t grey_level(const ErasePattern& pattern, RulePolarity polarity, int x, int y) {
+  const uint8_t step = pattern.cell[(y % PATTERN_SIDE) * PATTERN_SIDE + x % PATTERN_SIDE];
+  return polarity == RulePolarity::black_first ? step : uint8_t(255 - step);
+}
+
+// The grey level of each pixel of the image. The tile repeats, so each of
+// its 16 lines is worked out once and copied down the image.
 std::vector<uint8_t> grey_levels(const ErasePattern& pattern, RulePolarity polarity, int width, int height) {
   std::vector<uint8_t> grey(size_t(width) * height);
   for (int y = 0; y < height; ++y) {
@@ -37,22 +44,32 @@ std::vector<uint8_t> grey_levels(const ErasePattern& pattern, RulePolarity polar
       std::memcpy(line, &grey[size_t(y % PATTERN_SIDE) * width], size_t(width));
       continue;
     }
-    for (int x = 0; x < width; ++x) {
-      const uint8_t step = pattern.cell[y * PATTERN_SIDE + x % PATTERN_SIDE];
-      line[x] = polarity == RulePolarity::black_first ? step : uint8_t(255 - step);
-    }
+    for (int x = 0; x < width; ++x) line[x] = grey_level(pattern, polarity, x, y);
   }
   return grey;
 }
 
-// Binary PGM with maxval 65535: the 8-bit levels times 257, big-endian.
-void write_pgm(const std::filesystem::path& path, const std::vector<uint8_t>& grey, int width, int height) {
+// Binary PGM with maxval 65535: the 8-bit levels times 257, big-endian. The
+// image repeats every 16 lines, so only those are made, and the file is
+// written as the header and that block again and again (its first lines
+// last, where the height is no multiple of 16), in one gathered write.
+void write_pgm(const std::filesystem::path& path, const ErasePattern& pattern, RulePolarity polarity, int width,
+               int height) {
   const std::string header = "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n65535\n";
-  std::vector<uint8_t> bytes(header.size() + grey.size() * 2);
-  std::memcpy(bytes.data(), header.data(), header.size());
-  uint8_t* out = bytes.data() + header.size();
-  for (size_t i = 0; i < grey.size(); ++i) out[2 * i] = out[2 * i + 1] = grey[i];  // level * 257
-  write_whole_file(path, bytes);
+  const int lines = std::min(height, int(PATTERN_SIDE));
+  const size_t line_bytes = size_t(width) * 2;
+  std::vector<uint8_t> block(line_bytes * lines);
+  for (int y = 0; y < lines; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint8_t* sample = &block[y * line_bytes + 2 * x];
+      sample[0] = sample[1] = grey_level(pattern, polarity, x, y);
+    }
+  std::vector<std::span<const uint8_t>> pieces{{reinterpret_cast<const uint8_t*>(header.data()), header.size()}};
+  for (int y = 0; y + lines <= height; y += lines) pieces.emplace_back(block);
+  if (height % lines) pieces.push_back(std::span<const uint8_t>(block).first(line_bytes * (height % lines)));
+  OutputFile file(path);
+  file.write(pieces);
+  file.commit();
 }
 
 // An image as one number a pixel that orders its grey levels.
@@ -183,11 +200,10 @@ void write_rule_image(const ErasePattern& pattern, RulePolarity polarity, int wi
       long(width) * height > kMaxPicturePixels)
     throw Failure(FailureKind::bad_input, "a rule image of " + std::to_string(width) + " x " + std::to_string(height) +
                                               " pixels is empty or too large");
-  const std::vector<uint8_t> grey = grey_levels(pattern, polarity, width, height);
   if (extension == ".pgm")
-    write_pgm(path, grey, width, height);
+    write_pgm(path, pattern, polarity, width, height);
   else
-    write_grey_png(path, grey.data(), width, height);
+    write_grey_png(path, grey_levels(pattern, polarity, width, height).data(), width, height);
 }
 
 ErasePattern read_rule_image(const std::filesystem::path& path, RulePolarity polarity) {
