@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 #include "bus_costs.hpp"
 #include "crt_bios.hpp"
@@ -42,8 +43,10 @@ ChangedLines lines_shown_by(const MachineState& state, const uint8_t* page) {
 
 }  // namespace
 
-Machine::Machine(Host& host, const MachineState& state)
-    : host_(host), state_(std::make_unique<MachineState>(state)), tracing_(host.tracing()) {
+Machine::Machine(Host& host, const MachineState& state) : Machine(host, std::make_unique<MachineState>(state)) {}
+
+Machine::Machine(Host& host, std::unique_ptr<MachineState> state)
+    : host_(host), state_(std::move(state)), tracing_(host.tracing()) {
   start_ns_ = state_->clock.now_ns;
   next_retrace_ns_ = next_vsync_start(start_ns_);
   bus_.direct_access().until_retrace_ns = static_cast<int64_t>(next_retrace_ns_ - start_ns_);

@@ -33,6 +33,8 @@ class MachineStop : public std::runtime_error {
 class Machine {
  public:
   Machine(Host& host, const MachineState& state);
+  // Runs on this state itself rather than on a copy of it (not null).
+  Machine(Host& host, std::unique_ptr<MachineState> state);
   ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;

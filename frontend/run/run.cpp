@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "files/failure.hpp"
 #include "media/gif_recorder.hpp"
@@ -102,8 +103,7 @@ int run_and_save(const RunOptions& options) {
                                                 .capture_stem = options.program});
   else
     headless.emplace(host_options);
-  pc98::Machine machine(window ? static_cast<pc98::Host&>(*window) : *headless, *state);
-  state.reset();
+  pc98::Machine machine(window ? static_cast<pc98::Host&>(*window) : *headless, std::move(state));
   std::optional<Failure> stopped;
   const int status = run_on_machine(machine, entry, options, arguments, stopped);
   progress.finish();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 #include "files/failure.hpp"
 
@@ -26,28 +27,68 @@ struct IsArray<std::array<Element, kCount>> : std::true_type {};
 
 // Fields in the file's form: numbers little-endian, switches as one byte 0 or
 // 1, arrays element by element (byte arrays as they are), parts field by field.
+// The screen memories, which make up nearly all of a state, are not copied:
+// they stand in the list of pieces as they are in the state, between the
+// runs of encoded fields.
 class Writer {
  public:
+  // The encoded fields take a few KiB: reserved once, they are not copied as they grow.
+  Writer() { encoded_.reserve(8192); }
   template <typename Field>
   void operator()(const char*, const Field& field) {
     if constexpr (pc98::VisitedPart<Field>) {
       pc98::visit(field, *this);
     } else if constexpr (IsArray<Field>::value) {
-      if constexpr (std::is_same_v<typename Field::value_type, uint8_t>) out.insert(out.end(), field.begin(), field.end());
+      if constexpr (std::is_same_v<typename Field::value_type, uint8_t>) bytes(field.data(), field.size());
       else for (const auto& element : field) (*this)("", element);
     } else if constexpr (std::is_same_v<Field, bool>) {
-      out.push_back(field ? 1 : 0);
+      encoded_.push_back(field ? 1 : 0);
     } else {
       static_assert(std::is_integral_v<Field>);
-      for (size_t i = 0; i < sizeof field; ++i) out.push_back(static_cast<uint8_t>(static_cast<uint64_t>(field) >> (8 * i)));
+      for (size_t i = 0; i < sizeof field; ++i)
+        encoded_.push_back(static_cast<uint8_t>(static_cast<uint64_t>(field) >> (8 * i)));
     }
   }
-  void bytes(const void* data, size_t size) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    out.insert(out.end(), p, p + size);
+  void bytes(const uint8_t* data, size_t size) {
+    if (size < kInPlaceBytes) {
+      encoded_.insert(encoded_.end(), data, data + size);
+      return;
+    }
+    end_encoded_run();
+    pieces_.push_back({data, 0, size});
   }
   void u32(uint32_t v) { (*this)("", v); }
-  std::vector<uint8_t> out;
+  size_t size() const {
+    size_t total = encoded_.size() - run_start_;
+    for (const Piece& piece : pieces_) total += piece.size;
+    return total;
+  }
+  // The bytes so far, as they stand until the next field.
+  std::vector<std::span<const uint8_t>> spans() {
+    end_encoded_run();
+    std::vector<std::span<const uint8_t>> spans;
+    for (const Piece& piece : pieces_)
+      spans.emplace_back(piece.data ? piece.data : encoded_.data() + piece.offset, piece.size);
+    return spans;
+  }
+  std::vector<uint8_t>& encoded() { return encoded_; }
+
+ private:
+  static constexpr size_t kInPlaceBytes = 1024;
+  // A piece is in the state (data) or an encoded run (offset into encoded_,
+  // which may still move as it grows).
+  struct Piece {
+    const uint8_t* data;
+    size_t offset;
+    size_t size;
+  };
+  void end_encoded_run() {
+    if (encoded_.size() > run_start_) pieces_.push_back({nullptr, run_start_, encoded_.size() - run_start_});
+    run_start_ = encoded_.size();
+  }
+  std::vector<uint8_t> encoded_;
+  std::vector<Piece> pieces_;
+  size_t run_start_ = 0;
 };
 
 class Reader {
@@ -107,20 +148,33 @@ uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_
 
 }  // namespace
 
-std::vector<uint8_t> encode_state(const pc98::MachineState& state) {
+EncodedState::EncodedState(const pc98::MachineState& state) {
   Writer file;
-  // No field is longer in the file than in memory: one buffer, reserved once,
-  // takes the header, the payload and the checksum without a copy.
-  file.out.reserve(kHeaderBytes + sizeof state + kTrailerBytes);
-  file.bytes(kMagic, sizeof kMagic);
+  file.bytes(reinterpret_cast<const uint8_t*>(kMagic), sizeof kMagic);
   file.u32(kStateVersion);
   file.u32(0);  // the payload's size, filled in below
   pc98::visit(state, file);
-  const size_t size = file.out.size() - kHeaderBytes;
-  for (size_t i = 0; i < 4; ++i) file.out[sizeof kMagic + 4 + i] = static_cast<uint8_t>(size >> (8 * i));
-  file.u32(crc_of(std::span<const uint8_t>(file.out).subspan(kHeaderBytes)));
-  return file.out;
+  const size_t size = file.size() - kHeaderBytes;
+  for (size_t i = 0; i < 4; ++i) file.encoded()[sizeof kMagic + 4 + i] = static_cast<uint8_t>(size >> (8 * i));
+  uint32_t crc = 0;
+  size_t skipped = kHeaderBytes;  // the header is the start of the first piece
+  for (const std::span<const uint8_t> piece : file.spans()) {
+    const size_t skip = std::min(skipped, piece.size());
+    crc = libdeflate_crc32(crc, piece.data() + skip, piece.size() - skip);
+    skipped -= skip;
+  }
+  file.u32(crc);
+  pieces_ = file.spans();
+  encoded_ = std::move(file.encoded());  // its bytes stay where the pieces point
 }
+
+std::vector<uint8_t> EncodedState::bytes() const {
+  std::vector<uint8_t> joined;
+  for (const std::span<const uint8_t> piece : pieces_) joined.insert(joined.end(), piece.begin(), piece.end());
+  return joined;
+}
+
+std::vector<uint8_t> encode_state(const pc98::MachineState& state) { return EncodedState(state).bytes(); }
 
 std::unique_ptr<pc98::MachineState> decode_state(std::span<const uint8_t> bytes) {
   const size_t magic_bytes = std::min(bytes.size(), sizeof kMagic);

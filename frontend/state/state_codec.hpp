@@ -13,7 +13,23 @@ namespace frontend {
 
 inline constexpr uint32_t kStateVersion = 1;
 
-std::vector<uint8_t> encode_state(const pc98::MachineState& state);
+// A state's bytes as a list of pieces, most of them the state's own screen
+// memories in place: written out with one gathered write, without a copy of
+// the state. It refers to the state, which must outlive it and stay unchanged.
+class EncodedState {
+ public:
+  explicit EncodedState(const pc98::MachineState& state);
+  EncodedState(const EncodedState&) = delete;
+  EncodedState& operator=(const EncodedState&) = delete;
+  std::span<const std::span<const uint8_t>> pieces() const { return pieces_; }
+  std::vector<uint8_t> bytes() const;  // the pieces joined
+
+ private:
+  std::vector<uint8_t> encoded_;  // the fields between the screen memories
+  std::vector<std::span<const uint8_t>> pieces_;
+};
+
+std::vector<uint8_t> encode_state(const pc98::MachineState& state);  // EncodedState(state).bytes()
 // Throws Failure (machine) naming what is wrong (magic, version, size, checksum).
 std::unique_ptr<pc98::MachineState> decode_state(std::span<const uint8_t> bytes);
 

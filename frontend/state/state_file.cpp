@@ -108,7 +108,7 @@ std::unique_ptr<pc98::MachineState> load_or_boot_state(const std::filesystem::pa
 void save_state(const std::filesystem::path& path, const pc98::MachineState& state) {
   ensure_directory(path);
   OutputFile file(path, FailureKind::machine, "cannot save the machine state");
-  file.write(encode_state(state));
+  file.write(EncodedState(state).pieces());
   file.commit();
 }
 
