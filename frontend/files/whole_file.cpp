@@ -7,66 +7,89 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace frontend {
 namespace {
-
-class Descriptor {
- public:
-  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-  ~Descriptor() {
-    if (descriptor_ >= 0) ::close(descriptor_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return descriptor_; }
-
- private:
-  int descriptor_;
-};
 
 [[noreturn]] void fail(const std::filesystem::path& path, const WholeFileRead& read, const std::string& why) {
   throw Failure(read.kind, path.string() + ": cannot read " + read.what + ": " + why);
 }
 
 std::optional<std::string> read_file(const std::filesystem::path& path, const WholeFileRead& read, bool may_be_absent) {
-  // Opened without blocking, so that a FIFO is refused below instead of
-  // waiting for a writer; reads of a regular file are unaffected.
-  const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (file.get() < 0) {
-    if (errno == ENOENT && may_be_absent) return std::nullopt;
-    fail(path, read, std::strerror(errno));
-  }
-  struct stat status {};
-  if (::fstat(file.get(), &status) != 0) fail(path, read, std::strerror(errno));
-  if (S_ISDIR(status.st_mode)) fail(path, read, std::strerror(EISDIR));
-  if (!S_ISREG(status.st_mode)) fail(path, read, "not a regular file");
-  const std::string limit = std::to_string(read.max_bytes);
-  if (static_cast<unsigned long long>(status.st_size) > read.max_bytes)
-    fail(path, read, std::to_string(status.st_size) + " bytes, more than " + limit);
-
+  std::optional<WholeFileReader> file = open_whole_file(path, read, may_be_absent);
+  if (!file) return std::nullopt;
   // One read for the whole file, sized by what fstat saw with a byte to
   // spare, so that a file that grew meanwhile shows itself; it is then read
-  // on to the end, at most one byte past the limit, and refused all the same.
-  std::string bytes(static_cast<size_t>(status.st_size) + 1, '\0');
+  // on to the end (the reader refuses it past the limit).
+  std::string bytes(file->size() + 1, '\0');
   size_t filled = 0;
   while (true) {
-    if (filled == bytes.size()) {
-      if (filled > read.max_bytes) break;
+    if (filled == bytes.size())
       bytes.resize(static_cast<size_t>(std::min<unsigned long long>(2ull * filled, read.max_bytes + 1ull)));
-    }
-    const ssize_t count = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) fail(path, read, std::strerror(errno));
-    if (count == 0) break;
-    filled += static_cast<size_t>(count);
+    const size_t count = file->read(std::span(reinterpret_cast<uint8_t*>(bytes.data()) + filled, bytes.size() - filled));
+    filled += count;
+    if (filled < bytes.size()) break;
   }
   bytes.resize(filled);
-  if (bytes.size() > read.max_bytes) fail(path, read, "more than " + limit + " bytes");
   return bytes;
 }
 
 }  // namespace
+
+WholeFileReader::WholeFileReader(std::filesystem::path path, const WholeFileRead& read, int descriptor, size_t size)
+    : path_(std::move(path)), limit_(read), descriptor_(descriptor), size_(size) {}
+
+WholeFileReader::WholeFileReader(WholeFileReader&& other) noexcept
+    : path_(std::move(other.path_)),
+      limit_(other.limit_),
+      descriptor_(std::exchange(other.descriptor_, -1)),
+      size_(other.size_),
+      position_(other.position_) {}
+
+WholeFileReader::~WholeFileReader() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+void WholeFileReader::fail(const std::string& why) const { frontend::fail(path_, limit_, why); }
+
+size_t WholeFileReader::read(std::span<uint8_t> into) {
+  // At most one byte past the limit is read, to tell a file at the limit
+  // from a longer one.
+  const size_t allowed = limit_.max_bytes + 1 - std::min(position_, limit_.max_bytes + 1);
+  into = into.first(std::min(into.size(), allowed));
+  size_t filled = 0;
+  while (filled < into.size()) {
+    const ssize_t count = ::read(descriptor_, into.data() + filled, into.size() - filled);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) fail(std::strerror(errno));
+    if (count == 0) break;
+    filled += static_cast<size_t>(count);
+  }
+  position_ += filled;
+  if (position_ > limit_.max_bytes) fail("more than " + std::to_string(limit_.max_bytes) + " bytes");
+  return filled;
+}
+
+std::optional<WholeFileReader> open_whole_file(const std::filesystem::path& path, const WholeFileRead& read,
+                                               bool may_be_absent) {
+  // Opened without blocking, so that a FIFO is refused below instead of
+  // waiting for a writer; reads of a regular file are unaffected.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) {
+    if (errno == ENOENT && may_be_absent) return std::nullopt;
+    fail(path, read, std::strerror(errno));
+  }
+  WholeFileReader file(path, read, descriptor, 0);
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) file.fail(std::strerror(errno));
+  if (S_ISDIR(status.st_mode)) file.fail(std::strerror(EISDIR));
+  if (!S_ISREG(status.st_mode)) file.fail("not a regular file");
+  if (static_cast<unsigned long long>(status.st_size) > read.max_bytes)
+    file.fail(std::to_string(status.st_size) + " bytes, more than " + std::to_string(read.max_bytes));
+  file.size_ = static_cast<size_t>(status.st_size);
+  return std::optional<WholeFileReader>(std::move(file));
+}
 
 std::string read_whole_file(const std::filesystem::path& path, const WholeFileRead& read) {
   return *read_file(path, read, false);

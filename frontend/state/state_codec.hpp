@@ -2,6 +2,7 @@
 // CRC-32 of the payload, all little-endian.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -32,5 +33,13 @@ class EncodedState {
 std::vector<uint8_t> encode_state(const pc98::MachineState& state);  // EncodedState(state).bytes()
 // Throws Failure (machine) naming what is wrong (magic, version, size, checksum).
 std::unique_ptr<pc98::MachineState> decode_state(std::span<const uint8_t> bytes);
+
+// Decodes a state file of `file_size` bytes (as it stood when opened), which
+// `read` hands over from its start: each call fills the span it is given, or
+// less of it at the end of the file. The screen memories are read straight
+// into the state, without a copy of the file; a file that is not a state
+// fails as in decode_state.
+std::unique_ptr<pc98::MachineState> read_state(size_t file_size,
+                                               const std::function<size_t(std::span<uint8_t>)>& read);
 
 }  // namespace frontend

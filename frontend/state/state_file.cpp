@@ -88,14 +88,22 @@ StateLock::~StateLock() {
 }
 
 std::unique_ptr<pc98::MachineState> load_state(const std::filesystem::path& path) {
-  const std::optional<std::string> bytes = read_whole_file_if_present(resolved_state(path), kStateRead);
-  if (!bytes) return nullptr;
+  std::optional<WholeFileReader> file = open_whole_file(resolved_state(path), kStateRead, true);
+  if (!file) return nullptr;
+  // A failure to read names the file already; a fault of its bytes gets its name here.
+  bool reading = false;
+  const auto read = [&](std::span<uint8_t> into) {
+    reading = true;
+    const size_t count = file->read(into);
+    reading = false;
+    return count;
+  };
   try {
-    std::unique_ptr<pc98::MachineState> state =
-        decode_state(std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
+    std::unique_ptr<pc98::MachineState> state = read_state(file->size(), read);
     check_runnable(*state);
     return state;
   } catch (const Failure& error) {
+    if (reading) throw;
     throw Failure(FailureKind::machine, display_name(path), error.what());
   }
 }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "state/state_file.hpp"
@@ -97,6 +101,57 @@ TEST(StateCodec, RefusesWhatIsNotAValidState) {
   auto damaged = bytes;
   damaged[5000] ^= 1;
   expect_refused(damaged, "checksum");
+}
+
+// What loading gives: the state's bytes again, or the refusal.
+std::string outcome(const std::function<std::unique_ptr<pc98::MachineState>()>& load) {
+  try {
+    const std::vector<uint8_t> bytes = frontend::encode_state(*load());
+    return std::string(bytes.begin(), bytes.end());
+  } catch (const Failure& error) {
+    return std::string("refused: ") + error.what();
+  }
+}
+
+// A file read piece by piece, its screen memories straight into the state,
+// gives what decoding all its bytes gives: the same state or the same
+// refusal, also when the file changed size after it was opened.
+TEST(StateCodec, ReadingAFileAgreesWithDecodingItsBytes) {
+  const std::vector<uint8_t> good = encoded_boot();
+  auto other_page = pc98::boot_state(pc98::ColourMode::colour16);
+  other_page->graphics.display_page = 2;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    size_t size_when_opened;
+  };
+  std::vector<Case> cases = {
+      {"a state", good, good.size()},
+      {"empty", {}, 0},
+      {"its header cut", {good.begin(), good.begin() + 12}, 12},
+      {"one byte more", good, good.size() + 1},
+      {"grown after the open", good, good.size() - 1},
+      {"shrunk after the open", {good.begin(), good.end() - 10}, good.size()},
+      {"a graphics page 2", frontend::encode_state(*other_page), good.size()},
+  };
+  cases[3].bytes.push_back(0);
+  cases.push_back({"damaged", good, good.size()});
+  cases.back().bytes[5000] ^= 1;
+  cases.push_back({"version 99", good, good.size()});
+  cases.back().bytes[8] = 99;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    size_t position = 0;
+    const auto read = [&](std::span<uint8_t> into) {
+      const size_t count = std::min(into.size(), c.bytes.size() - position);
+      std::copy_n(c.bytes.begin() + static_cast<std::ptrdiff_t>(position), count, into.begin());
+      position += count;
+      return count;
+    };
+    const std::string decoded = outcome([&] { return frontend::decode_state(c.bytes); });
+    EXPECT_EQ(outcome([&] { return frontend::read_state(c.size_when_opened, read); }), decoded);
+    EXPECT_EQ(decoded.rfind("refused: ", 0) != 0, c.bytes == good);
+  }
 }
 
 TEST(StateFile, MissingFileIsAFreshMachineAndSavesReplaceAtomically) {
