@@ -1,12 +1,17 @@
 // Any bytes as a machine state: refused with a machine Failure, or loaded; and a
-// state that loads is written back byte for byte as it was read. The first
+// state that loads is written back byte for byte as it was read. Read piece by
+// piece, as a state file is, the bytes give the same state or the same refusal. The first
 // byte chooses how the rest is used: as the whole file, or as the end of the
 // contents of a booted machine, framed with a correct header and checksum so
 // that the fields behind the video memory are reached.
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "files/failure.hpp"
@@ -36,20 +41,37 @@ std::vector<uint8_t> framed(const uint8_t* tail, size_t tail_size) {
   return file;
 }
 
+// The file's outcome: the state, or nothing and the refusal's message.
+std::unique_ptr<pc98::MachineState> load(const std::vector<uint8_t>& file, bool piecewise, std::string& refusal) {
+  size_t position = 0;
+  const auto read = [&](std::span<uint8_t> into) {
+    const size_t count = std::min(into.size(), file.size() - position);
+    std::copy_n(file.begin() + static_cast<long>(position), count, into.begin());
+    position += count;
+    return count;
+  };
+  try {
+    return piecewise ? frontend::read_state(file.size(), read) : frontend::decode_state(file);
+  } catch (const frontend::Failure& error) {
+    FUZZ_CHECK(error.kind() == frontend::FailureKind::machine);
+    refusal = error.what();
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const std::vector<uint8_t> file =
       data[0] & 1 ? framed(data + 1, size - 1) : std::vector<uint8_t>(data + 1, data + size);
-  std::unique_ptr<pc98::MachineState> state;
-  try {
-    state = frontend::decode_state(file);
-  } catch (const frontend::Failure& error) {
-    FUZZ_CHECK(error.kind() == frontend::FailureKind::machine);
-    return 0;
-  }
-  FUZZ_CHECK(state != nullptr);
+  std::string refusal;
+  std::string piecewise_refusal;
+  const std::unique_ptr<pc98::MachineState> state = load(file, false, refusal);
+  const std::unique_ptr<pc98::MachineState> read = load(file, true, piecewise_refusal);
+  FUZZ_CHECK(piecewise_refusal == refusal);
+  if (!state) return 0;
+  FUZZ_CHECK(read != nullptr && *read == *state);
   FUZZ_CHECK(frontend::encode_state(*state) == file);
   return 0;
 }

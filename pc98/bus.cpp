@@ -52,7 +52,11 @@ void Bus::move_direct_access(DirectAccess* to) {
 }
 
 void Bus::map_ports(uint16_t first, uint16_t last, PortDevice* device) {
-  for (uint32_t port = first; port <= last; ++port) ports_[port] = device;
+  for (uint32_t port = first; port <= last; ++port) {
+    std::unique_ptr<PortBlock>& block = port_blocks_[port >> 8];
+    if (!block) block = std::make_unique<PortBlock>();
+    (*block)[port & 0xFF] = device;
+  }
 }
 
 void Bus::map_interrupt(uint8_t number, InterruptHandler* handler) { vectors_[number] = handler; }

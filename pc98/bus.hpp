@@ -29,6 +29,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -135,9 +136,12 @@ class Bus {
     write8(linear, static_cast<uint8_t>(value));
     write8(linear + 1, static_cast<uint8_t>(value >> 8));
   }
-  uint8_t in(uint16_t port) { return ports_[port] ? ports_[port]->in(port) : 0xFF; }
+  uint8_t in(uint16_t port) {
+    PortDevice* device = port_device(port);
+    return device ? device->in(port) : 0xFF;
+  }
   void out(uint16_t port, uint8_t value) {
-    if (ports_[port]) ports_[port]->out(port, value);
+    if (PortDevice* device = port_device(port)) device->out(port, value);
   }
   // Returns false when no handler is installed for the vector.
   bool interrupt(uint8_t number, Registers& registers);
@@ -145,6 +149,10 @@ class Bus {
  private:
   static uint32_t page_of(uint32_t linear) { return (linear & kAddressMask) >> kMemoryPageShift; }
   MemoryDevice* page_device(uint32_t linear) const { return pages_[page_of(linear)]; }
+  PortDevice* port_device(uint16_t port) const {
+    const PortBlock* block = port_blocks_[port >> 8].get();
+    return block ? (*block)[port & 0xFF] : nullptr;
+  }
 
   std::array<MemoryDevice*, kMemoryPageCount> pages_{};
   std::array<uint8_t*, kMemoryPageCount> published_{};
@@ -155,7 +163,11 @@ class Bus {
   uint32_t reached_count_ = 0;
   std::vector<const uint8_t*> reached_bytes_;
   bool open_ = false;
-  std::array<PortDevice*, 0x10000> ports_{};
+  // The ports by their high byte, then their low byte: only the few blocks
+  // that devices claim are made, rather than half a megabyte of pointers
+  // for every machine to clear.
+  using PortBlock = std::array<PortDevice*, 0x100>;
+  std::array<std::unique_ptr<PortBlock>, 0x100> port_blocks_;
   std::array<InterruptHandler*, 0x100> vectors_{};
 };
 
