@@ -166,14 +166,14 @@ void render_packed_line(const GraphicsState& graphics, const TextRow& cells, int
   std::array<uint16_t, kScreenWidth> numbers;
   for (int x = 0; x < kScreenWidth; ++x) numbers[x] = picture[x];
   for (int column = 0; column < kTextColumns; ++column) {
+    // Without a branch: glyph lines follow no pattern a processor predicts.
     const CellRows& cell = cells[column];
-    const uint8_t bits = cell.rows[glyph_line];
-    if (bits == 0) continue;
+    const auto& lit_lanes = kLitWideLanes[cell.rows[glyph_line]];
     const uint64_t text = (256 + cell.colour) * kEveryWideLane;
     for (int half = 0; half < 2; ++half) {
       uint64_t lanes;
       std::memcpy(&lanes, &numbers[column * 8 + half * 4], 8);
-      const uint64_t lit = kLitWideLanes[bits][half];
+      const uint64_t lit = lit_lanes[half];
       lanes = (lanes & ~lit) | (text & lit);
       std::memcpy(&numbers[column * 8 + half * 4], &lanes, 8);
     }
