@@ -1,9 +1,9 @@
 // A recorded wait-1 dissolve against its floor.
 //
-// BM_RecordWait1 is what `velca run --record` adds to the run: the machine
-// runs `wipeplay pat 1` on a freshly booted 16-colour screen and every
-// retrace goes to a GifRecorder, which writes the GIF through the one file
-// writer, as the command does.
+// BM_RecordWait1 is the recorded run as `velca run --record` makes it, in
+// process (without loading and saving the state): the machine runs
+// `wipeplay pat 1` on a freshly booted 16-colour screen and every retrace
+// goes to a GifRecorder, which writes the GIF through the one file writer.
 //
 // BM_RecordFloor is the least that any recorder of the same GIF must do: the
 // same run, the monitor rendering every picture that the recorder renders

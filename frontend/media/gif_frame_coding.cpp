@@ -95,6 +95,100 @@ struct LineFacts {
   bool other_colours = false;    // unchanged pixels of another colour than the new one
 };
 
+// The lines of a frame's rectangle, and what they hold together.
+struct Survey {
+  std::vector<LineFacts> lines;
+  std::optional<pc98::Rgb> new_colour;  // the colour of every change, when they share one
+  bool mostly_new_colour = false;       // fewer unchanged pixels of other colours than changes
+};
+
+// The smallest rectangle around the differences on the lines [first, end),
+// in code's left, top, width and height; false where there are none.
+bool find_rectangle(PictureView picture, PictureView shown, int first, int end, FrameCode& code) {
+  const int width = picture.width;
+  int left = width, right = -1, top = -1, bottom = -1;
+  for (int y = first; y < end; ++y) {
+    const pc98::Rgb *now = picture.line(y), *before = shown.line(y);
+    if (same_line(now, before, width)) continue;
+    if (top < 0) top = y;
+    bottom = y;
+    int x = 0;
+    while (same(now[x], before[x])) ++x;
+    left = std::min(left, x);
+    x = width - 1;
+    while (same(now[x], before[x])) --x;
+    right = std::max(right, x);
+  }
+  if (top < 0) return false;
+  code.left = left, code.top = top;
+  code.width = right - left + 1, code.height = bottom - top + 1;
+  return true;
+}
+
+// Looks pixel by pixel only at the lines that changed, and at the others
+// only while the changes could still outnumber the other colours. Every
+// changed colour enters the table.
+Survey survey(PictureView picture, PictureView shown, const FrameCode& code, FrameColours& colours) {
+  Survey result;
+  result.lines.resize(size_t(code.height));
+  long changed = 0;
+  bool one_new_colour = true;
+  for (int row = 0; row < code.height; ++row) {
+    const pc98::Rgb *now = picture.line(code.top + row) + code.left, *before = shown.line(code.top + row) + code.left;
+    if (same_line(now, before, code.width)) continue;
+    LineFacts& facts = result.lines[size_t(row)];
+    facts.one_colour = true;
+    for (int x = 0; x < code.width; ++x) {
+      if (!same(now[x], now[0])) facts.one_colour = false;
+      if (same(now[x], before[x])) continue;
+      ++facts.changed;
+      if (!result.new_colour) result.new_colour = now[x];
+      else if (!same(now[x], *result.new_colour)) one_new_colour = false;
+      colours.index_of(now[x]);
+    }
+    changed += facts.changed;
+  }
+  result.mostly_new_colour = colours.exact() && one_new_colour;
+  long others = 0;
+  for (int row = 0; result.mostly_new_colour && row < code.height; ++row) {
+    const pc98::Rgb *now = picture.line(code.top + row) + code.left, *before = shown.line(code.top + row) + code.left;
+    LineFacts& facts = result.lines[size_t(row)];
+    for (int x = 0; x < code.width; ++x)
+      if (!same(now[x], *result.new_colour) && same(now[x], before[x])) ++others, facts.other_colours = true;
+    result.mostly_new_colour = others < changed;
+  }
+  return result;
+}
+
+// Unchanged pixels repeat their colour only where it has an entry of its own.
+LineCoding coding_of(const LineFacts& facts, const Survey& survey, bool exact_colours) {
+  if (survey.mostly_new_colour)
+    return facts.changed == 0 && facts.other_colours ? LineCoding::transparent : LineCoding::colour_runs;
+  if (facts.changed == 0) return LineCoding::transparent;
+  return exact_colours && facts.one_colour ? LineCoding::colour : LineCoding::changes;
+}
+
+void code_line(LineCoding coding, const pc98::Rgb* now, const pc98::Rgb* before, int width,
+               const std::optional<pc98::Rgb>& new_colour, FrameColours& colours, uint8_t* out) {
+  switch (coding) {
+    case LineCoding::changes:
+      for (int x = 0; x < width; ++x)
+        out[x] = same(now[x], before[x]) ? uint8_t(kTransparent) : colours.index_of(now[x]);
+      break;
+    case LineCoding::colour:
+      std::fill(out, out + width, colours.index_of(now[0]));
+      break;
+    case LineCoding::colour_runs: {
+      const uint8_t index = colours.index_of(*new_colour);
+      for (int x = 0; x < width; ++x) out[x] = same(now[x], *new_colour) ? index : uint8_t(kTransparent);
+      break;
+    }
+    case LineCoding::transparent:
+      std::fill(out, out + width, uint8_t(kTransparent));
+      break;
+  }
+}
+
 }  // namespace
 
 void code_whole_picture(PictureView picture, FrameCode& code) {
@@ -108,90 +202,21 @@ void code_whole_picture(PictureView picture, FrameCode& code) {
 }
 
 void code_change(PictureView picture, PictureView shown, int first_line, int end_line, FrameCode& code) {
-  const int width = picture.width;
-  int left = width, right = -1, top = -1, bottom = -1;
-  for (int y = first_line; y < end_line; ++y) {
-    const pc98::Rgb *now = picture.line(y), *before = shown.line(y);
-    if (same_line(now, before, width)) continue;
-    if (top < 0) top = y;
-    bottom = y;
-    int x = 0;
-    while (now[x] == before[x]) ++x;
-    left = std::min(left, x);
-    x = width - 1;
-    while (now[x] == before[x]) --x;
-    right = std::max(right, x);
-  }
   code.transparent = kTransparent;
   FrameColours colours(code.colours, kTransparent + 1);
-  if (top < 0) {
+  if (!find_rectangle(picture, shown, first_line, end_line, code)) {
     code.left = code.top = 0;
     code.width = code.height = 1;
     code.indices.assign(1, uint8_t(kTransparent));
     return;
   }
-  code.left = left, code.top = top;
-  code.width = right - left + 1, code.height = bottom - top + 1;
-
-  // What each line holds: only the lines that changed are looked at pixel by pixel.
-  std::vector<LineFacts> lines(size_t(code.height));
-  long changed = 0;
-  bool one_new_colour = true;
-  std::optional<pc98::Rgb> new_colour;
-  for (int row = 0; row < code.height; ++row) {
-    const pc98::Rgb *now = picture.line(top + row) + left, *before = shown.line(top + row) + left;
-    if (same_line(now, before, code.width)) continue;
-    LineFacts& facts = lines[size_t(row)];
-    facts.one_colour = true;
-    for (int x = 0; x < code.width; ++x) {
-      if (!same(now[x], now[0])) facts.one_colour = false;
-      if (same(now[x], before[x])) continue;
-      ++facts.changed;
-      if (!new_colour) new_colour = now[x];
-      else if (!same(now[x], *new_colour)) one_new_colour = false;
-      colours.index_of(now[x]);
-    }
-    changed += facts.changed;
-  }
-  // Unchanged pixels repeat their colour only where it has an entry of its
-  // own; a frame of one new colour that fewer other pixels stand against
-  // than it changes codes that colour wherever it shows.
-  const bool runs_allowed = colours.exact();
-  bool mostly_new_colour = runs_allowed && one_new_colour;
-  long others = 0;
-  for (int row = 0; mostly_new_colour && row < code.height; ++row) {
-    const pc98::Rgb *now = picture.line(top + row) + left, *before = shown.line(top + row) + left;
-    LineFacts& facts = lines[size_t(row)];
-    for (int x = 0; x < code.width; ++x)
-      if (!same(now[x], *new_colour) && same(now[x], before[x])) ++others, facts.other_colours = true;
-    mostly_new_colour = others < changed;
-  }
-
+  const Survey lines = survey(picture, shown, code, colours);
   code.indices.resize(size_t(code.width) * code.height);
   for (int row = 0; row < code.height; ++row) {
-    const LineFacts& facts = lines[size_t(row)];
-    LineCoding coding = LineCoding::changes;
-    if (mostly_new_colour) coding = facts.changed == 0 && facts.other_colours ? LineCoding::transparent : LineCoding::colour_runs;
-    else if (runs_allowed && facts.one_colour) coding = LineCoding::colour;
-    if (facts.changed == 0 && coding == LineCoding::changes) coding = LineCoding::transparent;
-    const pc98::Rgb *now = picture.line(top + row) + left, *before = shown.line(top + row) + left;
-    uint8_t* out = &code.indices[size_t(row) * code.width];
-    switch (coding) {
-      case LineCoding::changes:
-        for (int x = 0; x < code.width; ++x) out[x] = same(now[x], before[x]) ? uint8_t(kTransparent) : colours.index_of(now[x]);
-        break;
-      case LineCoding::colour:
-        std::fill(out, out + code.width, colours.index_of(now[0]));
-        break;
-      case LineCoding::colour_runs: {
-        const uint8_t index = colours.index_of(*new_colour);
-        for (int x = 0; x < code.width; ++x) out[x] = same(now[x], *new_colour) ? index : uint8_t(kTransparent);
-        break;
-      }
-      case LineCoding::transparent:
-        std::fill(out, out + code.width, uint8_t(kTransparent));
-        break;
-    }
+    const int y = code.top + row;
+    code_line(coding_of(lines.lines[size_t(row)], lines, colours.exact()), picture.line(y) + code.left,
+              shown.line(y) + code.left, code.width, lines.new_colour, colours,
+              &code.indices[size_t(row) * code.width]);
   }
 }
 

@@ -4,16 +4,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "files/display_name.hpp"
 #include "files/failure.hpp"
 #include "pc98/raster.hpp"
-#include "files/display_name.hpp"
-#include "media/picture_image.hpp"
 
 namespace frontend {
 namespace {
