@@ -104,14 +104,16 @@ void BM_ErasePlanar(benchmark::State& state) {
       state, pc98::ColourMode::colour16, [](int, int row) { erase_cell_planar(row, column_mask[row]); },
       [](PlainScreen& plain, int, int row) { erase_planar_plain(plain, row, column_mask[row]); });
 }
-BENCHMARK(BM_ErasePlanar);
+// Half a second a repetition: the two sides' ratio drifts with what else
+// the host runs, and a longer repetition averages that out.
+BENCHMARK(BM_ErasePlanar)->MinTime(0.5);
 
 void BM_ErasePacked(benchmark::State& state) {
   paired(
       state, pc98::ColourMode::colour256, [](int round, int column) { erase_cell_packed(column, round); },
       [](PlainScreen& plain, int round, int column) { erase_packed_plain(plain, column, round); });
 }
-BENCHMARK(BM_ErasePacked);
+BENCHMARK(BM_ErasePacked)->MinTime(0.5);
 
 // A whole wipeplay run in virtual time; reports emulated seconds per wall second.
 void dissolve(benchmark::State& state, pc98::ColourMode mode, const char* wait) {

@@ -39,8 +39,10 @@ void render(benchmark::State& run, pc98::ColourMode mode) {
 
 void BM_RenderScreen16(benchmark::State& run) { render(run, pc98::ColourMode::colour16); }
 void BM_RenderScreen256(benchmark::State& run) { render(run, pc98::ColourMode::colour256); }
-BENCHMARK(BM_RenderScreen16);
-BENCHMARK(BM_RenderScreen256);
+// Half a second a repetition, so that a moment's load on the host moves a
+// repetition's figure less.
+BENCHMARK(BM_RenderScreen16)->MinTime(0.5);
+BENCHMARK(BM_RenderScreen256)->MinTime(0.5);
 
 // What merely writing one frame's RGB bytes costs, for scale.
 void BM_WriteFrameBytes(benchmark::State& run) {

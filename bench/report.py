@@ -64,7 +64,8 @@ def google_benchmarks(repetitions):
     runs = {}
     for run in json.loads(out)["benchmarks"]:
         if run.get("run_type", "iteration") == "iteration":
-            runs.setdefault(run["run_name"], []).append(run)
+            # A benchmark with a time of its own is named with it ("BM_X/min_time:0.500").
+            runs.setdefault(run["run_name"].split("/min_time:")[0], []).append(run)
     return runs
 
 

@@ -155,32 +155,39 @@ constexpr std::array<std::array<uint64_t, 2>, 256> wide_lanes_table() {
 constexpr auto kLitWideLanes = wide_lanes_table();
 constexpr uint64_t kEveryWideLane = 0x0001000100010001u;
 
-// The line's colour numbers first, then each pixel's RGB as one four-byte
-// store that the next pixel's store partly covers again; the picture's very
-// last pixel takes three.
+// The line's colour numbers first, then the RGB of each two pixels as one
+// eight-byte store that the next pair's store partly covers again (the right
+// pixel's RGB from a table of it already shifted into place); the picture's
+// very last pair takes six.
 void render_packed_line(const GraphicsState& graphics, const TextRow& cells, int y, const ColourTable<256>& colours,
-                        uint8_t* out) {
+                        const std::array<uint64_t, 264>& right_colours, uint8_t* out) {
   const uint8_t* picture = &graphics.packed[y * kScreenWidth];
   const int glyph_line = y % kCellHeight;
   std::array<uint16_t, kScreenWidth> numbers;
   for (int x = 0; x < kScreenWidth; ++x) numbers[x] = picture[x];
   for (int column = 0; column < kTextColumns; ++column) {
+    // Without a branch: glyph lines follow no pattern a processor predicts.
     const CellRows& cell = cells[column];
-    const uint8_t bits = cell.rows[glyph_line];
-    if (bits == 0) continue;
+    const auto& lit_lanes = kLitWideLanes[cell.rows[glyph_line]];
     const uint64_t text = (256 + cell.colour) * kEveryWideLane;
     for (int half = 0; half < 2; ++half) {
       uint64_t lanes;
       std::memcpy(&lanes, &numbers[column * 8 + half * 4], 8);
-      const uint64_t lit = kLitWideLanes[bits][half];
+      const uint64_t lit = lit_lanes[half];
       lanes = (lanes & ~lit) | (text & lit);
       std::memcpy(&numbers[column * 8 + half * 4], &lanes, 8);
     }
   }
-  const int whole = y == kScreenHeight - 1 ? kScreenWidth - 1 : kScreenWidth;
-#pragma GCC unroll 8
-  for (int x = 0; x < whole; ++x) std::memcpy(out + 3 * x, &colours[numbers[x]], 4);
-  if (whole < kScreenWidth) std::memcpy(out + 3 * whole, &colours[numbers[whole]], 3);
+  const int whole = y == kScreenHeight - 1 ? kScreenWidth - 2 : kScreenWidth;
+#pragma GCC unroll 4
+  for (int x = 0; x < whole; x += 2) {
+    const uint64_t pair = colours[numbers[x]] | right_colours[numbers[x + 1]];
+    std::memcpy(out + 3 * x, &pair, 8);
+  }
+  if (whole < kScreenWidth) {
+    const uint64_t pair = colours[numbers[whole]] | right_colours[numbers[whole + 1]];
+    std::memcpy(out + 3 * whole, &pair, 6);
+  }
 }
 
 void render_layers(const MachineState& state, const TextFont& font, ScreenPixels out) {
@@ -190,9 +197,11 @@ void render_layers(const MachineState& state, const TextFont& font, ScreenPixels
   TextRow cells;
   if (graphics.colour256) {
     const auto colours = colour_table<256>(graphics);
+    std::array<uint64_t, 264> right_colours;
+    for (size_t i = 0; i < colours.size(); ++i) right_colours[i] = uint64_t{colours[i]} << 24;
     for (int y = 0; y < kScreenHeight; ++y) {
       if (y % kCellHeight == 0) text_row(state, font, y / kCellHeight, cells);
-      render_packed_line(graphics, cells, y, colours, bytes + y * kScreenWidth * 3);
+      render_packed_line(graphics, cells, y, colours, right_colours, bytes + y * kScreenWidth * 3);
     }
   } else {
     PairTable pairs;  // left unfilled but for the pairs that occur

@@ -82,27 +82,38 @@ TEST(OutputFile, AnyByteStringAsANameIsWrittenWholeOrRefusedCleanly) {
   }
 }
 
-// Pieces written in one gathered call: more of them than one system call
-// takes, one piece standing many times, empty ones skipped; a device that
-// refuses them gives the failure with its reason.
-TEST(OutputFile, GatheredPiecesArriveInOrderOrFailWithTheReason) {
-  const frontend::TemporaryFolder folder("output-file-gathered");
-  const std::string head = "head:", repeated = "0123456789", tail = ":tail";
-  std::vector<std::span<const uint8_t>> pieces{bytes_of(head)};
-  for (int i = 0; i < 3000; ++i) pieces.push_back(i % 7 ? bytes_of(repeated) : std::span<const uint8_t>());
-  pieces.push_back(bytes_of(tail));
-  std::string expected = head;
-  for (int i = 0; i < 3000; ++i)
-    if (i % 7) expected += repeated;
-  expected += tail;
-  OutputFile file(folder.path() / "out");
-  file.write(pieces);
-  file.commit();
-  EXPECT_EQ(read(folder.path() / "out"), expected);
+// Pieces for one gathered write: more of them than one system call takes,
+// one piece standing many times, empty ones among them.
+struct GatheredPieces {
+  std::string head = "head:", repeated = "0123456789", tail = ":tail";
+  std::vector<std::span<const uint8_t>> pieces;
+  std::string expected;
+  GatheredPieces() {
+    pieces.push_back(bytes_of(head));
+    expected = head;
+    for (int i = 0; i < 3000; ++i) {
+      pieces.push_back(i % 7 ? bytes_of(repeated) : std::span<const uint8_t>());
+      if (i % 7) expected += repeated;
+    }
+    pieces.push_back(bytes_of(tail));
+    expected += tail;
+  }
+};
 
+TEST(OutputFile, GatheredPiecesArriveInOrder) {
+  const frontend::TemporaryFolder folder("output-file-gathered");
+  const GatheredPieces gathered;
+  OutputFile file(folder.path() / "out");
+  file.write(gathered.pieces);
+  file.commit();
+  EXPECT_EQ(read(folder.path() / "out"), gathered.expected);
+}
+
+TEST(OutputFile, ADeviceThatRefusesGatheredPiecesGivesTheReason) {
+  const GatheredPieces gathered;
   OutputFile full("/dev/full");
   try {
-    full.write(pieces);
+    full.write(gathered.pieces);
     ADD_FAILURE() << "a write to /dev/full succeeded";
   } catch (const Failure& failure) {
     EXPECT_NE(std::string(failure.what()).find("No space left on device"), std::string::npos) << failure.what();
