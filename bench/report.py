@@ -158,10 +158,19 @@ def start_up(work):
         with tempfile.TemporaryDirectory(dir="/dev/shm") as memory:
             ratios, _, _ = paired([binary("wipeplay")], [binary("velca_minimal")], 30, dict(env, XDG_STATE_HOME=memory))
         note(f"(the same with the machine state on a memory file system, /dev/shm: {statistics.median(ratios):.2f}x)")
+    note(f"(page faults of one run: wipeplay {page_faults([binary('wipeplay')], env)}, "
+         f"the minimal program {page_faults([binary('velca_minimal')], env)})")
     libraries = mapped_libraries([binary("wipeplay")], env)
     sdl = [name for name in libraries if "SDL" in name]
     note(f"({len(libraries)} shared libraries mapped: {', '.join(libraries)}; "
          f"{'SDL among them: ' + ', '.join(sdl) if sdl else 'no SDL library'})")
+
+
+def page_faults(command, env):
+    """The page faults of one run of the command, as the kernel counted them."""
+    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, _, usage = os.wait4(process.pid, 0)
+    return usage.ru_minflt + usage.ru_majflt
 
 
 def mapped_libraries(command, env):
