@@ -143,51 +143,62 @@ void render_planar_line(const GraphicsState& graphics, const TextRow& cells, int
   }
 }
 
-// In the 256-colour mode the colour numbers are 16-bit lanes, four to a
-// word, the glyph line laid over them the same way.
-constexpr std::array<std::array<uint64_t, 2>, 256> wide_lanes_table() {
-  std::array<std::array<uint64_t, 2>, 256> table{};
+// In the 256-colour mode each two pixels' RGB is one eight-byte store that
+// the next pair's store partly covers again: the left pixel's RGB from one
+// table, the right pixel's from a table of it already shifted into place,
+// and the glyph line laid over the pair with a mask: for each glyph line's
+// byte, the four pairs' masks of all ones over the RGB of a lit pixel.
+constexpr std::array<std::array<uint64_t, 4>, 256> pair_masks_table() {
+  std::array<std::array<uint64_t, 4>, 256> table{};
   for (int value = 0; value < 256; ++value)
-    for (int pixel = 0; pixel < 8; ++pixel)
-      if (value & (0x80 >> pixel)) table[value][pixel / 4] |= uint64_t{0xFFFF} << (16 * (pixel % 4));
+    for (int pixel = 0; pixel < kCellWidth; ++pixel)
+      if (value & (0x80 >> pixel)) table[value][pixel / 2] |= uint64_t{0xFFFFFF} << (24 * (pixel % 2));
   return table;
 }
-constexpr auto kLitWideLanes = wide_lanes_table();
-constexpr uint64_t kEveryWideLane = 0x0001000100010001u;
+constexpr auto kLitPairs = pair_masks_table();
 
-// The line's colour numbers first, then the RGB of each two pixels as one
-// eight-byte store that the next pair's store partly covers again (the right
-// pixel's RGB from a table of it already shifted into place); the picture's
-// very last pair takes six.
-void render_packed_line(const GraphicsState& graphics, const TextRow& cells, int y, const ColourTable<256>& colours,
-                        const std::array<uint64_t, 264>& right_colours, uint8_t* out) {
+struct PackedColours {
+  std::array<uint64_t, 256> left, right;  // the graphics colours as a pair's left and right pixel
+  std::array<uint64_t, 8> text_pairs;     // each text colour as both pixels of a pair
+};
+
+PackedColours packed_colours(const GraphicsState& graphics) {
+  const auto table = colour_table<256>(graphics);
+  PackedColours colours;
+  for (int i = 0; i < 256; ++i) {
+    colours.left[i] = table[i];
+    colours.right[i] = uint64_t{table[i]} << 24;
+  }
+  for (int i = 0; i < 8; ++i) colours.text_pairs[i] = table[256 + i] | uint64_t{table[256 + i]} << 24;
+  return colours;
+}
+
+// The picture's very last pair takes six bytes.
+template <bool kPictureEnd>
+void render_packed_cell(const uint8_t* pixels, const CellRows& cell, int glyph_line, const PackedColours& colours,
+                        uint8_t* out) {
+  // Without a branch: glyph lines follow no pattern a processor predicts.
+  const auto& lit = kLitPairs[cell.rows[glyph_line]];
+  const uint64_t text = colours.text_pairs[cell.colour];
+#pragma GCC unroll 4
+  for (int pair = 0; pair < 4; ++pair) {
+    uint64_t rgb = colours.left[pixels[2 * pair]] | colours.right[pixels[2 * pair + 1]];
+    rgb ^= (rgb ^ text) & lit[pair];
+    std::memcpy(out + 6 * pair, &rgb, kPictureEnd && pair == 3 ? 6 : 8);
+  }
+}
+
+void render_packed_line(const GraphicsState& graphics, const TextRow& cells, int y, const PackedColours& colours,
+                        uint8_t* out) {
   const uint8_t* picture = &graphics.packed[y * kScreenWidth];
   const int glyph_line = y % kCellHeight;
-  std::array<uint16_t, kScreenWidth> numbers;
-  for (int x = 0; x < kScreenWidth; ++x) numbers[x] = picture[x];
-  for (int column = 0; column < kTextColumns; ++column) {
-    // Without a branch: glyph lines follow no pattern a processor predicts.
-    const CellRows& cell = cells[column];
-    const auto& lit_lanes = kLitWideLanes[cell.rows[glyph_line]];
-    const uint64_t text = (256 + cell.colour) * kEveryWideLane;
-    for (int half = 0; half < 2; ++half) {
-      uint64_t lanes;
-      std::memcpy(&lanes, &numbers[column * 8 + half * 4], 8);
-      const uint64_t lit = lit_lanes[half];
-      lanes = (lanes & ~lit) | (text & lit);
-      std::memcpy(&numbers[column * 8 + half * 4], &lanes, 8);
-    }
-  }
-  const int whole = y == kScreenHeight - 1 ? kScreenWidth - 2 : kScreenWidth;
-#pragma GCC unroll 4
-  for (int x = 0; x < whole; x += 2) {
-    const uint64_t pair = colours[numbers[x]] | right_colours[numbers[x + 1]];
-    std::memcpy(out + 3 * x, &pair, 8);
-  }
-  if (whole < kScreenWidth) {
-    const uint64_t pair = colours[numbers[whole]] | right_colours[numbers[whole + 1]];
-    std::memcpy(out + 3 * whole, &pair, 6);
-  }
+  const int whole = y == kScreenHeight - 1 ? kTextColumns - 1 : kTextColumns;
+  for (int column = 0; column < whole; ++column)
+    render_packed_cell<false>(picture + column * kCellWidth, cells[column], glyph_line, colours,
+                              out + column * kCellWidth * 3);
+  if (whole < kTextColumns)
+    render_packed_cell<true>(picture + whole * kCellWidth, cells[whole], glyph_line, colours,
+                             out + whole * kCellWidth * 3);
 }
 
 void render_layers(const MachineState& state, const TextFont& font, ScreenPixels out) {
@@ -196,12 +207,10 @@ void render_layers(const MachineState& state, const TextFont& font, ScreenPixels
   uint8_t* bytes = reinterpret_cast<uint8_t*>(out.data());
   TextRow cells;
   if (graphics.colour256) {
-    const auto colours = colour_table<256>(graphics);
-    std::array<uint64_t, 264> right_colours;
-    for (size_t i = 0; i < colours.size(); ++i) right_colours[i] = uint64_t{colours[i]} << 24;
+    const PackedColours colours = packed_colours(graphics);
     for (int y = 0; y < kScreenHeight; ++y) {
       if (y % kCellHeight == 0) text_row(state, font, y / kCellHeight, cells);
-      render_packed_line(graphics, cells, y, colours, right_colours, bytes + y * kScreenWidth * 3);
+      render_packed_line(graphics, cells, y, colours, bytes + y * kScreenWidth * 3);
     }
   } else {
     PairTable pairs;  // left unfilled but for the pairs that occur
