@@ -59,16 +59,6 @@ constexpr auto kPlaneBits = lanes_table(1);   // a plane's byte as lanes of 0 an
 constexpr auto kLitLanes = lanes_table(0xFF);  // a glyph line's byte as lanes of all ones and 0
 constexpr uint64_t kEveryLane = 0x0101010101010101u;
 
-// The 24 bytes of eight pixels from their RGB, two pixels (48 bits) a word,
-// as three eight-byte stores. Each word is stored on its own: copied as one
-// 24-byte block they would be gathered on the stack first.
-void store_eight(uint8_t* out, uint64_t pair0, uint64_t pair1, uint64_t pair2, uint64_t pair3) {
-  const uint64_t first = pair0 | pair1 << 48, second = pair1 >> 16 | pair2 << 32, third = pair2 >> 32 | pair3 << 16;
-  std::memcpy(out, &first, 8);
-  std::memcpy(out + 8, &second, 8);
-  std::memcpy(out + 16, &third, 8);
-}
-
 // What one text cell shows on each of its 16 lines, and in which colour.
 struct CellRows {
   NarrowGlyph rows{};
@@ -127,6 +117,15 @@ void fill_pair_table(const ColourTable<16>& colours, PairTable& pairs) {
       pairs[right * 256 + left] = colours[left] | uint64_t{colours[right]} << 24;
 }
 
+// Each pair's RGB is one eight-byte store that the next pair's store partly
+// covers again; the picture's very last pair takes six bytes.
+template <bool kPictureEnd>
+void store_pairs(uint64_t numbers, const PairTable& pairs, uint8_t* out) {
+#pragma GCC unroll 4
+  for (int pair = 0; pair < 4; ++pair)
+    std::memcpy(out + 6 * pair, &pairs[numbers >> 16 * pair & 0xFFFF], kPictureEnd && pair == 3 ? 6 : 8);
+}
+
 void render_planar_line(const GraphicsState& graphics, const TextRow& cells, int y, const PairTable& pairs,
                         uint8_t* out) {
   const auto& page = graphics.planes[graphics.display_page & 1];
@@ -138,8 +137,10 @@ void render_planar_line(const GraphicsState& graphics, const TextRow& cells, int
     const CellRows& cell = cells[column];
     const uint64_t lit = kLitLanes[cell.rows[glyph_line]];
     numbers = (numbers & ~lit) | ((16 + cell.colour) * kEveryLane & lit);
-    store_eight(out + column * 24, pairs[numbers & 0xFFFF], pairs[numbers >> 16 & 0xFFFF],
-                pairs[numbers >> 32 & 0xFFFF], pairs[numbers >> 48]);
+    if (y == kScreenHeight - 1 && column == kTextColumns - 1)
+      store_pairs<true>(numbers, pairs, out + column * 24);
+    else
+      store_pairs<false>(numbers, pairs, out + column * 24);
   }
 }
 
