@@ -55,7 +55,9 @@ constexpr std::array<uint64_t, 256> lanes_table(uint8_t lit) {
       if (value & (0x80 >> pixel)) table[value] |= uint64_t{lit} << (8 * pixel);
   return table;
 }
-constexpr auto kPlaneBits = lanes_table(1);   // a plane's byte as lanes of 0 and 1
+// Plane k's byte as lanes of 0 and 1 << k.
+constexpr std::array<std::array<uint64_t, 256>, kPlaneCount> kPlaneBits = {lanes_table(1), lanes_table(2),
+                                                                           lanes_table(4), lanes_table(8)};
 constexpr auto kLitLanes = lanes_table(0xFF);  // a glyph line's byte as lanes of all ones and 0
 constexpr uint64_t kEveryLane = 0x0101010101010101u;
 
@@ -132,8 +134,8 @@ void render_planar_line(const GraphicsState& graphics, const TextRow& cells, int
   const int glyph_line = y % kCellHeight, first = y * (kScreenWidth / 8);
   for (int column = 0; column < kTextColumns; ++column) {
     const int at = first + column;
-    uint64_t numbers = kPlaneBits[page[0][at]] | kPlaneBits[page[1][at]] << 1 | kPlaneBits[page[2][at]] << 2 |
-                       kPlaneBits[page[3][at]] << 3;
+    uint64_t numbers = kPlaneBits[0][page[0][at]] | kPlaneBits[1][page[1][at]] | kPlaneBits[2][page[2][at]] |
+                       kPlaneBits[3][page[3][at]];
     const CellRows& cell = cells[column];
     const uint64_t lit = kLitLanes[cell.rows[glyph_line]];
     numbers = (numbers & ~lit) | ((16 + cell.colour) * kEveryLane & lit);
