@@ -4,14 +4,17 @@
 // directions as the native iconv converts it (the browser's C library has no
 // CP932). Both come from the native text wing itself. Usage:
 // velca_web_tables font|cp932 OUTPUT.cpp
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <optional>
+#include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "files/failure.hpp"
+#include "files/output_file.hpp"
 #include "text/converter.hpp"
 #include "text/text_font_loader.hpp"
 #include "text/utf8.hpp"
@@ -98,17 +101,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const std::string temporary = std::string(argv[2]) + ".tmp";
-    {
-      std::ofstream out(temporary);
-      if (std::strcmp(argv[1], "font") == 0) write_font(out);
-      else write_cp932(out);
-      if (!out.flush()) throw std::runtime_error(temporary + ": cannot write");
-    }
-    if (std::rename(temporary.c_str(), argv[2]) != 0) throw std::runtime_error(std::string(argv[2]) + ": cannot write");
-  } catch (const std::exception& failure) {
-    std::cerr << "velca_web_tables: " << failure.what() << "\n";
-    return 1;
+    std::ostringstream out;
+    if (std::strcmp(argv[1], "font") == 0) write_font(out);
+    else write_cp932(out);
+    const std::string text = out.str();
+    frontend::write_whole_file(argv[2], std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                               frontend::FailureKind::machine);
+  } catch (...) {
+    return frontend::report_failure(frontend::current_failure());
   }
   return 0;
 }
