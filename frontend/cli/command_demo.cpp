@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli/commands.hpp"
+#include "files/display_name.hpp"
 #include "files/failure.hpp"
 #include "media/demo_picture.hpp"
 #include "demo/demo.hpp"
@@ -83,7 +84,7 @@ int run_demo(const DemoSettings& settings) {
     WorkingFolder inside(folder.path());
     status = run_program(options);
   }
-  if (status == 0 && gif != "-") std::printf("%s\n", gif.c_str());
+  if (status == 0 && gif != "-") std::printf("%s\n", escaped_name(gif.native()).c_str());
   return status;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/commands.hpp"
+#include "files/display_name.hpp"
 #include "files/failure.hpp"
 #include "patterns/pattern_generators.hpp"
 #include "patterns/pattern_list.hpp"
@@ -27,7 +28,7 @@ constexpr const char* kPatternNameHelp =
 // given with ".wpt" appended, says which file it wrote.
 void save_and_tell(const std::string& name, const ErasePattern& pattern) {
   const std::string path = save_pattern(name, pattern);
-  if (path != name + ".wpt" && path != name) std::printf("wrote %s\n", path.c_str());
+  if (path != name + ".wpt" && path != name) std::printf("wrote %s\n", escaped_name(path).c_str());
 }
 
 RulePolarity polarity_of(const std::string& tool) {

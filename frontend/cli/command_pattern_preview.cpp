@@ -156,7 +156,7 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
       status = record_preview(*settings, patterns.front(), reduced, outs.front());
       return;
     }
-    std::filesystem::create_directories(*settings->out_dir);
+    make_output_folder(*settings->out_dir);
     status = record_previews(*settings, patterns, reduced, outs);
   });
 }

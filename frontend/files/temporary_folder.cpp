@@ -15,6 +15,6 @@ TemporaryFolder::TemporaryFolder(const std::string& tag) {
   path_ = pattern;
 }
 
-TemporaryFolder::~TemporaryFolder() { remove_temporary(path_); }
+TemporaryFolder::~TemporaryFolder() { remove_temporary_folder(path_); }
 
 }  // namespace frontend

@@ -1,7 +1,5 @@
 #include "headless/host_files.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,23 +7,23 @@
 #include <string>
 
 #include "files/output_file.hpp"
+#include "files/path_resolver.hpp"
 
 namespace frontend {
 namespace {
 
 class ReadFile : public pc98::HostFile {
  public:
-  explicit ReadFile(int descriptor) : descriptor_(descriptor) {}
-  ~ReadFile() override { ::close(descriptor_); }
+  explicit ReadFile(Descriptor descriptor) : descriptor_(std::move(descriptor)) {}
   int read(std::span<uint8_t> bytes) override {
     ssize_t got;
-    do got = ::read(descriptor_, bytes.data(), bytes.size());
+    do got = ::read(descriptor_.get(), bytes.data(), bytes.size());
     while (got < 0 && errno == EINTR);
     return static_cast<int>(got);
   }
 
  private:
-  int descriptor_;
+  Descriptor descriptor_;
 };
 
 class CreatedFile : public pc98::HostFile {
@@ -59,16 +57,9 @@ class CreatedFile : public pc98::HostFile {
 }  // namespace
 
 std::unique_ptr<pc98::HostFile> open_host_file(std::string_view name) {
-  // Non-blocking, so that opening a FIFO does not wait for a writer.
-  const int descriptor = ::open(std::string(name).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (descriptor < 0) return nullptr;
-  struct stat found;
-  if (::fstat(descriptor, &found) != 0 || !S_ISREG(found.st_mode)) {
-    ::close(descriptor);
-    return nullptr;
-  }
-  ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-  return std::make_unique<ReadFile>(descriptor);
+  ReadableFile file = open_regular_file(std::string(name));
+  if (!file.descriptor.valid()) return nullptr;
+  return std::make_unique<ReadFile>(std::move(file.descriptor));
 }
 
 std::unique_ptr<pc98::HostFile> create_host_file(std::string_view name) {

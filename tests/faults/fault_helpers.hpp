@@ -19,6 +19,7 @@
 #include "kit/command.hpp"
 #include "kit/files.hpp"
 #include "kit/golden.hpp"
+#include "kit/unprivileged.hpp"
 
 namespace fault_testing {
 
@@ -29,6 +30,11 @@ using testing_support::read_file;
 using testing_support::write_file;
 
 inline std::string velca(const std::string& arguments) { return testing_support::bin("velca") + " " + arguments; }
+
+// The same command line as a user whom file permissions bind (as root: nobody).
+inline std::string unprivileged_velca(const std::string& arguments) {
+  return testing_support::as_unprivileged(testing_support::unprivileged_bin("velca") + " " + arguments);
+}
 
 // What a save that fails prints, whatever the cause: the editor's screens,
 // "えら～" and its usual shutdown.
