@@ -1,12 +1,6 @@
 // velca pattern preview: a pattern played by wipeplay over a picture on a
 // machine of its own, recorded as a GIF made to be watched.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,6 +10,7 @@
 #include "files/failure.hpp"
 #include "files/output_file.hpp"
 #include "files/temporary_folder.hpp"
+#include "files/worker_processes.hpp"
 #include "files/working_folder.hpp"
 #include "media/demo_picture.hpp"
 #include "media/picture_reduce.hpp"
@@ -62,39 +57,22 @@ int record_preview(const PreviewSettings& settings, const ErasePattern& pattern,
 }
 
 // Each pattern into OUT_DIR/<its name>.gif, as many at once as there are
-// cores, each in a process of its own (a run keeps its machine, folder and
-// signals to itself). Returns the first failing status, or 0.
+// cores, each in a worker process of its own (a run keeps its machine,
+// folder and signals to itself). Returns the first failing status, or 0.
 int record_previews(const PreviewSettings& settings, const std::vector<ErasePattern>& patterns,
                     const IndexedPicture& reduced, const std::vector<std::filesystem::path>& outs) {
-  const size_t at_once = std::max(1u, std::thread::hardware_concurrency());
-  std::fflush(nullptr);
-  std::vector<pid_t> running;
+  const int at_once = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  WorkerProcesses workers;
   int status = 0;
   const auto reap_one = [&] {
-    int child = 0;
-    const pid_t pid = ::wait(&child);
-    if (pid < 0) return;
-    running.erase(std::remove(running.begin(), running.end(), pid), running.end());
-    const int code = WIFEXITED(child) ? WEXITSTATUS(child) : 128 + WTERMSIG(child);
-    if (status == 0) status = code;
+    const std::optional<int> code = workers.wait_one();
+    if (code && status == 0) status = *code;
   };
   for (size_t i = 0; i < patterns.size(); ++i) {
-    while (running.size() >= at_once) reap_one();
-    const pid_t pid = ::fork();
-    if (pid < 0) throw Failure(FailureKind::machine, "cannot start a preview: " + std::string(std::strerror(errno)));
-    if (pid == 0) {
-      int code;
-      try {
-        code = record_preview(settings, patterns[i], reduced, outs[i]);
-      } catch (...) {
-        code = report_failure(current_failure());
-      }
-      std::fflush(nullptr);
-      ::_exit(code);
-    }
-    running.push_back(pid);
+    while (workers.running() >= at_once) reap_one();
+    workers.start([&, i] { return record_preview(settings, patterns[i], reduced, outs[i]); });
   }
-  while (!running.empty()) reap_one();
+  while (workers.running() > 0) reap_one();
   return status;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "files/display_name.hpp"
+#include "files/temporaries.hpp"
 
 namespace frontend {
 namespace {
@@ -142,7 +143,7 @@ Resolution Walk::run(const std::filesystem::path& path, MissingFolders missing) 
       if (errno != ENOENT) return failed(errno);
       if (last) return ended(std::move(name), false, found);
       if (missing == MissingFolders::refused || ++folder_attempts > kMostFolderAttempts) return failed(ENOENT);
-      if (::mkdirat(folder_.get(), name.c_str(), 0777) != 0 && errno != EEXIST) return failed(errno);
+      if (make_folder(folder_.get(), name) != 0 && errno != EEXIST) return failed(errno);
       names.push_front(std::move(name));  // looked at again: it may be someone else's by now
       continue;
     }

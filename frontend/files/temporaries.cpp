@@ -108,6 +108,11 @@ bool commit_temporary(int folder, const std::string& name, const std::string& ta
   return true;
 }
 
+int make_folder(int folder, const std::string& name) {
+  std::lock_guard<std::mutex> hold(registry_lock());
+  return ::mkdirat(folder, name.c_str(), 0777);
+}
+
 void remove_temporary_file(int folder, const std::string& name) {
   std::lock_guard<std::mutex> hold(registry_lock());
   ::unlinkat(folder, name.c_str(), 0);

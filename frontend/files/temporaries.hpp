@@ -21,6 +21,11 @@ bool create_temporary_folder(std::string& pattern);
 // false with errno when the rename fails (the temporary is still remembered then).
 bool commit_temporary(int folder, const std::string& name, const std::string& target);
 
+// mkdirat, under the same lock: once the run is ending no folder is made
+// either (one would stand where a temporary folder was just removed).
+// 0, or -1 with errno.
+int make_folder(int folder, const std::string& name);
+
 // Removes a temporary file, or a folder with everything in it, and forgets it.
 void remove_temporary_file(int folder, const std::string& name);
 void remove_temporary_folder(const std::filesystem::path& folder);

@@ -20,6 +20,7 @@
 #include "run/programs.hpp"
 #include "media/screenshot.hpp"
 #include "state/state_file.hpp"
+#include "state/state_limits.hpp"
 #include "text/host_text.hpp"
 #include "window/window.hpp"
 
@@ -75,6 +76,7 @@ int run_and_save(const RunOptions& options) {
   if (options.trace_path) trace.emplace(*options.trace_path, options.state_path);
   StateLock lock(options.state_path);
   std::unique_ptr<pc98::MachineState> state = load_or_boot_state(options.state_path);
+  if (state->clock.now_ns >= kLastRunClockNs) throw Failure(FailureKind::machine, kClockAtItsLimit);
 
   std::optional<GifRecorder> recorder;
   if (options.record_path)
@@ -91,6 +93,7 @@ int run_and_save(const RunOptions& options) {
                                .mouse = mouse ? &*mouse : nullptr,
                                .on_frame = {}};
   host_options.on_frame = [&](const pc98::MachineState& shown, const pc98::ChangedLines& changed) {
+    if (shown.clock.now_ns >= kLastRunClockNs) throw pc98::MachineStop(exit_status(FailureKind::machine), kClockAtItsLimit);
     if (recorder) recorder->frame(shown, changed);
     if (!window || !window->is_open()) progress.frame(shown.clock.now_ns);  // an open window shows it all
   };

@@ -111,6 +111,12 @@ std::unique_ptr<pc98::MachineState> load_or_boot_state(const std::filesystem::pa
 }
 
 void save_state(const std::filesystem::path& path, const pc98::MachineState& state) {
+  // Nothing is saved that would not load again.
+  try {
+    check_runnable(state);
+  } catch (const Failure& failure) {
+    throw Failure(FailureKind::machine, display_name(path), std::string("cannot save the machine state: ") + failure.what());
+  }
   reach_state(path);
   OutputFile file(path, FailureKind::machine, "cannot save the machine state");
   file.write(EncodedState(state).pieces());

@@ -146,6 +146,18 @@ class Tree {
   }
 };
 
+// Whether this process may give a file to another user (root may; the
+// browser's file system takes the call and changes nothing).
+bool gives_files_away(const fs::path& folder) {
+  const fs::path probe = folder / ("velca-owner-probe-" + std::to_string(::getpid()));
+  fs::create_symlink("x", probe);
+  struct stat status {};
+  const bool given = ::lchown(probe.c_str(), 60001, 60001) == 0 && ::lstat(probe.c_str(), &status) == 0 &&
+                     status.st_uid == 60001;
+  fs::remove(probe);
+  return given;
+}
+
 Decision resolved(const std::string& path) {
   const frontend::Resolution resolution = frontend::resolve_path(path);
   if (!resolution) {
@@ -227,7 +239,7 @@ void grow(Tree& tree, std::mt19937& random, bool root) {
 // As root, every other tree is walked as another user (60001), for whom
 // root's links are not another user's and the user's own are.
 TEST(PathResolver, DecidesEveryPathAsTheRulesDoHopByHop) {
-  const bool root = ::geteuid() == 0;
+  const bool root = gives_files_away(fs::temp_directory_path());
   constexpr uid_t kOtherUser = 60001;
   std::mt19937 random(2201);
   std::map<Outcome, int> seen;
@@ -298,9 +310,9 @@ TEST(PathResolver, MakesMissingFoldersButNeverThroughARefusedLink) {
   fs::create_directory(scratch.path() / "shared");
   fs::permissions(scratch.path() / "shared", fs::perms::all | fs::perms::sticky_bit);
   fs::create_directory(scratch.path() / "protected");
+  if (!gives_files_away(scratch.path())) GTEST_SKIP() << "only root may give a link to another user";
   fs::create_symlink(scratch.path() / "protected", scratch.path() / "shared/planted");
-  if (::lchown((scratch.path() / "shared/planted").c_str(), 60001, 60001) != 0)
-    GTEST_SKIP() << "only root may give a link to another user";
+  ASSERT_EQ(::lchown((scratch.path() / "shared/planted").c_str(), 60001, 60001), 0);
   const frontend::Resolution refused =
       frontend::resolve_path(scratch.path() / "shared/planted/a/b", frontend::MissingFolders::made);
   EXPECT_EQ(refused.error, EACCES);
