@@ -170,11 +170,13 @@ EMSCRIPTEN_KEEPALIVE int velca_page_preview(const char* name, int wait, int colo
   const int failed = reporting([&] {
     const PictureMode mode = colour256 ? PictureMode::colour256 : PictureMode::colour16;
     load_whole_pattern(name);
-    const RgbImage picture = *picture_path ? fit_picture(decode_picture(picture_path), pc98::kScreenWidth,
-                                                         pc98::kScreenHeight, FitMode::fit, kMonitorPixelHeight)
-                                           : demo_picture();
+    const IndexedPicture reduced =
+        *picture_path ? reduce_picture(fit_picture(decode_picture(picture_path), pc98::kScreenWidth,
+                                                   pc98::kScreenHeight, FitMode::fit, kMonitorPixelHeight),
+                                       mode, true)
+                      : demo_picture(mode);
     std::unique_ptr<pc98::MachineState> state = pc98::boot_state(pc98::ColourMode::colour16);
-    show_picture(*state, reduce_picture(picture, mode, true), mode, 0);
+    show_picture(*state, reduced, mode, 0);
     // As velca pattern preview records by default: played for ever, the first
     // and the last picture standing a second longer.
     GifRecorder recorder(out_path, *state, GifRecorderOptions{.plays = 0, .hold_cs = 100});
