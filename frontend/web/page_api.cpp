@@ -21,6 +21,7 @@
 #include "patterns/pattern_generators.hpp"
 #include "patterns/pattern_show.hpp"
 #include "patterns/pattern_store.hpp"
+#include "patterns/pattern_transform.hpp"
 #include "patterns/rule_image.hpp"
 #include "pc98/boot.hpp"
 #include "pc98/machine.hpp"
@@ -142,6 +143,18 @@ EMSCRIPTEN_KEEPALIVE int velca_page_pattern_new(const char* kind, double seed, i
     const std::optional<ErasePattern> made = generate_pattern(kind, static_cast<uint64_t>(seed));
     if (!made) throw Failure(FailureKind::bad_input, std::string("no pattern kind '") + kind + "'");
     save_pattern(name, reverse ? reversed_pattern(*made) : *made);
+  });
+}
+
+// velca pattern transform: `mirror` is "x", "y" or empty, `rotate` 0, 90,
+// 180 or 270; the mirror is applied first, then the turn, then the reversal.
+EMSCRIPTEN_KEEPALIVE int velca_page_pattern_transform(const char* name, const char* mirror, int rotate, int reverse,
+                                                      const char* out) {
+  return reporting([&] {
+    PatternTransform transform{.rotate = rotate, .reverse = reverse != 0};
+    if (*mirror) transform.mirror = *mirror;
+    if (*mirror && mirror[1]) throw Failure(FailureKind::usage, std::string("a pattern is mirrored in x or y, not ") + mirror);
+    save_pattern(out, transformed_pattern(load_whole_pattern(name), transform));
   });
 }
 
