@@ -6,8 +6,11 @@
 
 #include "cli/commands.hpp"
 #include "files/failure.hpp"
+#include "media/demo_picture.hpp"
+#include "media/png_file.hpp"
 #include "patterns/pattern_generators.hpp"
 #include "patterns/pattern_list.hpp"
+#include "patterns/pattern_sheet.hpp"
 #include "patterns/pattern_show.hpp"
 #include "patterns/pattern_store.hpp"
 #include "patterns/pattern_transform.hpp"
@@ -169,6 +172,36 @@ void add_transform(CLI::App& pattern, int& status) {
   });
 }
 
+void add_sheet(CLI::App& pattern, int& status) {
+  struct Settings {
+    std::filesystem::path out;
+    std::vector<std::string> names;
+    std::optional<std::filesystem::path> picture;
+  };
+  auto settings = std::make_shared<Settings>();
+  CLI::App* command = pattern.add_subcommand(
+      "sheet", "Draw a contact sheet: each pattern's name, order picture and a picture half dissolved");
+  command->add_option("OUT", settings->out, "OUT.png to write (- for standard output)")->required();
+  command->add_option("NAME", settings->names,
+                      "Patterns (NAME.wpt, or a bundled kind) and folders of .wpt files (default: the bundled "
+                      "patterns)");
+  command->add_option("--picture", settings->picture,
+                      "Picture to dissolve, fitted as velca picture does (default: the demo picture)")
+      ->option_text("FILE");
+  command->footer("The order picture shades each cell from black (step 0) to white (step 255); the other shows the "
+                  "middle of the picture, at the screen's own scale, once steps 0-127 have erased it.");
+  command->callback([settings, &status] {
+    check_output_name(settings->out, ".png", "PNG");
+    const std::vector<SheetEntry> entries = sheet_entries(settings->names);
+    const RgbImage picture = settings->picture ? fit_picture(decode_picture(*settings->picture), pc98::kScreenWidth,
+                                                             pc98::kScreenHeight, FitMode::fit, kMonitorPixelHeight)
+                                               : demo_picture();
+    const RgbImage sheet = contact_sheet(entries, picture);
+    write_png(settings->out, sheet.rgb.data(), sheet.width, sheet.height);
+    status = 0;
+  });
+}
+
 void add_list(CLI::App& pattern, int& status) {
   CLI::App* command = pattern.add_subcommand("list", "List the bundled patterns, with where they are, and those here");
   command->callback([&status] {
@@ -188,6 +221,7 @@ void add_pattern_command(CLI::App& app, int& status) {
   add_export(*pattern, status);
   add_import(*pattern, status);
   add_transform(*pattern, status);
+  add_sheet(*pattern, status);
   add_pattern_preview_command(*pattern, status);
 }
 
