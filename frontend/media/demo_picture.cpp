@@ -17,6 +17,16 @@ IndexedPicture demo_picture(PictureMode mode) {
   return {std::move(image.indices), std::move(image.palette)};
 }
 
+RgbImage demo_rgb_picture() {
+  const IndexedPicture picture = demo_picture(PictureMode::colour256);
+  RgbImage rgb{pc98::kScreenWidth, pc98::kScreenHeight, std::vector<uint8_t>(picture.colours.size() * 3)};
+  for (size_t pixel = 0; pixel < picture.colours.size(); ++pixel) {
+    const pc98::Rgb& colour = picture.palette[picture.colours[pixel]];
+    rgb.rgb[pixel * 3] = colour.red, rgb.rgb[pixel * 3 + 1] = colour.green, rgb.rgb[pixel * 3 + 2] = colour.blue;
+  }
+  return rgb;
+}
+
 void draw_demo_caption(pc98::PlanePage& page, const pc98::TextFont& font, uint8_t colour, uint8_t outline) {
   // "Velca" and, below it, "画面消しデモ" (JIS codes), each glyph pixel drawn as a square.
   struct Line {

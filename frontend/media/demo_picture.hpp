@@ -12,6 +12,10 @@ namespace frontend {
 // (demo_picture_maker.cpp).
 IndexedPicture demo_picture(PictureMode mode);
 
+// The same picture as the 256-colour screen shows it, for pictures made
+// outside the machine.
+RgbImage demo_rgb_picture();
+
 // Writes the caption onto a graphics page that is otherwise colour 0 (clear
 // for an overlay): large letters in `colour` with a two-pixel `outline`.
 void draw_demo_caption(pc98::PlanePage& page, const pc98::TextFont& font, uint8_t colour, uint8_t outline);
