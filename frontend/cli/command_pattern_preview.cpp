@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "cli/commands.hpp"
+#include "cli/recordings.hpp"
 #include "files/failure.hpp"
+#include "files/owned_links.hpp"
 #include "patterns/pattern_store.hpp"
 #include "run/preview.hpp"
 
@@ -33,18 +35,17 @@ struct PreviewSettings {
 PreviewOptions preview_options(const PreviewSettings& settings) {
   return {.wait = settings.wait,
           .mode = settings.mode == 256 ? PictureMode::colour256 : PictureMode::colour16,
-          .plays = settings.playback.plays,
-          .hold_cs = settings.playback.hold_cs(),
           .shape = settings.aspect_4_3 ? PictureShape::monitor : PictureShape::screen};
 }
 
-// One preview, with a progress line on a terminal.
+// One preview into `out`; with a progress line on a terminal unless it is one of a batch.
 int record_one(const PreviewSettings& settings, const ErasePattern& pattern, const IndexedPicture& picture,
-               const std::filesystem::path& out) {
-  RunProgress progress(::isatty(STDERR_FILENO) == 1 ? stderr : nullptr);
+               const std::filesystem::path& out, bool alone) {
+  RunProgress progress(alone && ::isatty(STDERR_FILENO) == 1 ? stderr : nullptr);
   PreviewOptions options = preview_options(settings);
   options.progress = &progress;
-  return record_preview(pattern, picture, options, out);
+  return record_preview(pattern, picture, options,
+                        recording_writer(out, {.plays = settings.playback.plays, .hold_cs = settings.playback.hold_cs()}));
 }
 
 // The batch's files, DIR/NAME.gif for each pattern named; two names that
@@ -55,8 +56,10 @@ std::vector<std::filesystem::path> batch_outputs(const std::filesystem::path& ou
   std::vector<std::filesystem::path> outs, files;
   for (const std::string& name : names) {
     outs.push_back(out_dir / (std::filesystem::path(name).filename().string() + ".gif"));
-    // The file itself, wherever links lead: two names of one file are one output.
-    files.push_back(std::filesystem::weakly_canonical(outs.back()));
+    // The file itself, where the writer's links lead: two names of one file are one output.
+    LinkEnd end;
+    follow_owned_links(outs.back(), end);
+    files.push_back(std::filesystem::weakly_canonical(end.path));
     for (size_t earlier = 0; earlier + 1 < files.size(); ++earlier)
       if (files[earlier] == files.back())
         throw CLI::ValidationError("--out-dir", "'" + names[earlier] + "' and '" + name + "' would both be written as " +
@@ -89,7 +92,7 @@ int record_previews(const PreviewSettings& settings, const std::vector<ErasePatt
     if (pid == 0) {
       int code;
       try {
-        code = record_preview(patterns[i], reduced, preview_options(settings), outs[i]);
+        code = record_one(settings, patterns[i], reduced, outs[i], false);
       } catch (...) {
         code = report_failure(current_failure());
       }
@@ -148,13 +151,13 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
       outs.push_back(names.back());
       names.pop_back();
     }
-    for (const std::filesystem::path& out : outs) check_output_name(out, ".gif", "GIF");
+    for (const std::filesystem::path& out : outs) check_recording_name(out);
     // Everything about the input is checked before anything is written.
     std::vector<ErasePattern> patterns;
     for (const std::string& name : names) patterns.push_back(load_whole_pattern(name));
     const IndexedPicture reduced = preview_picture(settings->picture, preview_options(*settings).mode);
     if (!settings->out_dir) {
-      status = record_one(*settings, patterns.front(), reduced, outs.front());
+      status = record_one(*settings, patterns.front(), reduced, outs.front(), true);
       return;
     }
     std::filesystem::create_directories(*settings->out_dir);

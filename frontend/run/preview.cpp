@@ -9,7 +9,6 @@
 #include "files/failure.hpp"
 #include "headless/headless_host.hpp"
 #include "media/demo_picture.hpp"
-#include "media/gif_recorder.hpp"
 #include "pc98/boot.hpp"
 #include "pc98/machine.hpp"
 #include "pc98/platform.hpp"
@@ -61,19 +60,19 @@ IndexedPicture preview_picture(const std::optional<std::filesystem::path>& pictu
 }
 
 int record_preview(const ErasePattern& pattern, const IndexedPicture& picture, const PreviewOptions& options,
-                   const std::filesystem::path& out) {
+                   const RecordingWriter& recording) {
   std::unique_ptr<pc98::MachineState> state = pc98::boot_state(pc98::ColourMode::colour16);
   show_picture(*state, picture, options.mode, 0);
-  std::optional<GifRecorder> recorder;
+  std::unique_ptr<RecordingSink> writer;
   try {
-    recorder.emplace(out, *state,
-                     GifRecorderOptions{.plays = options.plays, .hold_cs = options.hold_cs, .shape = options.shape});
+    writer = recording(options.shape);
   } catch (const Failure& failure) {
     throw Failure(FailureKind::machine, failure.what());
   }
+  RecordingFrames recorder(*state, options.shape, *writer);
   PreviewHost host(HeadlessOptions{.on_frame =
                                        [&](const pc98::MachineState& shown, const pc98::ChangedLines& changed) {
-                                         recorder->frame(shown, changed);
+                                         recorder.frame(shown, changed);
                                          if (options.progress) options.progress->frame(shown.clock.now_ns);
                                        }},
                    pattern);
@@ -87,7 +86,7 @@ int record_preview(const ErasePattern& pattern, const IndexedPicture& picture, c
   }
   if (options.progress) options.progress->finish();
   try {
-    recorder->finish(machine.state());
+    recorder.finish(machine.state());
   } catch (const Failure& failure) {
     throw Failure(FailureKind::machine, failure.what());
   }

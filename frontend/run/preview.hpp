@@ -10,6 +10,7 @@
 #include "headless/run_progress.hpp"
 #include "media/monitor_shape.hpp"
 #include "media/picture_reduce.hpp"
+#include "media/recording_frames.hpp"
 #include "pattern/pattern.hpp"
 
 namespace frontend {
@@ -22,8 +23,6 @@ inline constexpr int kWatchedHoldCs = 100;
 struct PreviewOptions {
   int wait = 1;  // wipeplay's wait digit: retraces after each step
   PictureMode mode = PictureMode::colour16;
-  int plays = kWatchedPlays;  // 0: for ever
-  int hold_cs = kWatchedHoldCs;
   PictureShape shape = PictureShape::screen;
   RunProgress* progress = nullptr;  // told of each retrace, or none
 };
@@ -33,10 +32,11 @@ struct PreviewOptions {
 IndexedPicture preview_picture(const std::optional<std::filesystem::path>& picture, PictureMode mode);
 
 // Plays `pattern` over `picture` on a freshly booted machine that has no
-// disk but the pattern, recording into `out` ("-": standard output). Returns
+// disk but the pattern, recorded by the writer that `recording` makes (for
+// a GIF made to be watched: kWatchedPlays, kWatchedHoldCs). Returns
 // wipeplay's exit status; a recording that cannot be written throws Failure
 // of the machine kind, as a run's file does.
 int record_preview(const ErasePattern& pattern, const IndexedPicture& picture, const PreviewOptions& options,
-                   const std::filesystem::path& out);
+                   const RecordingWriter& recording);
 
 }  // namespace frontend

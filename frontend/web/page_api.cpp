@@ -226,7 +226,10 @@ EMSCRIPTEN_KEEPALIVE int velca_page_preview(const char* name, int wait, int colo
     const ErasePattern pattern = load_whole_pattern(name);
     const IndexedPicture picture =
         preview_picture(*picture_path ? std::optional<std::filesystem::path>(picture_path) : std::nullopt, options.mode);
-    status = record_preview(pattern, picture, options, out_path);
+    status = record_preview(pattern, picture, options, [&](PictureShape shape) {
+      return std::make_unique<GifWriter>(out_path,
+                                         GifRecorderOptions{.plays = kWatchedPlays, .hold_cs = kWatchedHoldCs, .shape = shape});
+    });
   });
   return failed ? failed : status;
 }
