@@ -114,9 +114,15 @@ function(velca_write_fence_system)
     # emscripten's own C and C++ libraries, less the system libraries it
     # carries for graphics and sound, which no wing uses in the browser.
     set(libc_include ${EMSCRIPTEN_SYSROOT}/include)
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-resource-dir OUTPUT_VARIABLE resource_dir
-                    OUTPUT_STRIP_TRAILING_WHITESPACE)
-    set(standard_folders ${libc_include} ${resource_dir})
+    # The folders that em++ searches for <...> (its sysroot's and clang's own).
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -E -v -x c++ /dev/null
+                    OUTPUT_QUIET ERROR_VARIABLE search RESULT_VARIABLE status)
+    string(REGEX MATCH "search starts here:\n(.*)End of search list" search "${search}")
+    string(REGEX REPLACE "[ \t]*\n[ \t]*" ";" standard_folders "${CMAKE_MATCH_1}")
+    list(FILTER standard_folders INCLUDE REGEX "^/")
+    if(NOT status EQUAL 0 OR NOT libc_include IN_LIST standard_folders)
+      message(FATAL_ERROR "fence: em++ does not say where it searches for the standard library")
+    endif()
     set(standard_files "")
     set(media_folders "")
     foreach(folder AL EGL GL GLES GLES2 GLES3 GLFW KHR SDL X11 webgl webgpu)
