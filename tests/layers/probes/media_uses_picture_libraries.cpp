@@ -1,5 +1,4 @@
 // The pictures' own libraries.
 #include <Imlib2.h>
-#include <gif_lib.h>
 #include <libimagequant.h>
 #include <png.h>
