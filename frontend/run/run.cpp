@@ -43,9 +43,8 @@ std::vector<std::string> dos_arguments(const RunOptions& options) {
 // Runs the program to its end. A machine stop (the window closed, the mouse
 // script ran out) ends it at once; it comes back as the failure it stands
 // for, to be reported once the machine has been saved as it stood.
-int run_on_machine(pc98::Machine& machine, ProgramMain entry, const RunOptions& options,
-                   const std::vector<std::string>& arguments, std::optional<Failure>& stopped) {
-  std::vector<std::string> words = dos_argument_vector(options.program, arguments);
+int run_on_machine(pc98::Machine& machine, ProgramMain entry, std::vector<std::string>& words,
+                   std::optional<Failure>& stopped) {
   pc98::MachineBinding binding(machine);
   try {
     return call_program(entry, words);
@@ -82,7 +81,9 @@ int run_and_save(const RunOptions& options) {
                      GifRecorderOptions{.plays = options.record_plays,
                                         .hold_cs = options.record_hold_cs,
                                         .shape = picture_shape(options.look)});
-  RunProgress progress(::isatty(STDERR_FILENO) == 1 ? stderr : nullptr);
+  std::vector<std::string> words = dos_argument_vector(options.program, arguments);
+  RunProgress progress(::isatty(STDERR_FILENO) == 1 && !quiet() ? stderr : nullptr,
+                       expected_frames(options.program, words, state->graphics.colour256));
   std::optional<HeadlessHost> headless;
   std::unique_ptr<WindowedHost> window;
   HeadlessOptions host_options{.real_time = options.real_time.value_or(false),
@@ -105,7 +106,7 @@ int run_and_save(const RunOptions& options) {
     headless.emplace(host_options);
   pc98::Machine machine(window ? static_cast<pc98::Host&>(*window) : *headless, std::move(state));
   std::optional<Failure> stopped;
-  const int status = run_on_machine(machine, entry, options, arguments, stopped);
+  const int status = run_on_machine(machine, entry, words, stopped);
   progress.finish();
   std::fflush(stdout);
   if (window) window->run_ended(machine.state());
