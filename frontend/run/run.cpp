@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "files/data_directory.hpp"
 #include "files/failure.hpp"
 #include "media/gif_recorder.hpp"
 #include "headless/headless_host.hpp"
@@ -90,7 +91,9 @@ int run_and_save(const RunOptions& options) {
                                .raw_bytes = options.raw_bytes,
                                .trace = trace ? trace->stream() : nullptr,
                                .mouse = mouse ? &*mouse : nullptr,
-                               .on_frame = {}};
+                               .on_frame = {},
+                               .data_path = options.append};
+  host_options.data_path.push_back(bundled_patterns());
   host_options.on_frame = [&](const pc98::MachineState& shown, const pc98::ChangedLines& changed) {
     if (recorder) recorder->frame(shown, changed);
     if (!window || !window->is_open()) progress.frame(shown.clock.now_ns);  // an open window shows it all
