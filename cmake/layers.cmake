@@ -4,13 +4,14 @@
 # third-party header that a library may not use is shadowed by one that stops
 # the compiler with the reason (build/guarded/<library>/).
 
-set(VELCA_THIRD_PARTY sdl png jpeg gif imagequant imlib2 freetype zlib deflate cli11 iconv)
+set(VELCA_THIRD_PARTY sdl png jpeg gif imagequant imlib2 webp freetype zlib deflate cli11 iconv)
 set(VELCA_HEADERS_sdl SDL.h SDL2/SDL.h)
 set(VELCA_HEADERS_png png.h pngconf.h libpng16/png.h)
 set(VELCA_HEADERS_jpeg jpeglib.h jerror.h)
 set(VELCA_HEADERS_gif gif_lib.h)
 set(VELCA_HEADERS_imagequant libimagequant.h)
 set(VELCA_HEADERS_imlib2 Imlib2.h)
+set(VELCA_HEADERS_webp webp/encode.h webp/mux.h webp/decode.h webp/demux.h)
 set(VELCA_HEADERS_freetype ft2build.h freetype2/ft2build.h)
 set(VELCA_HEADERS_zlib zlib.h)
 set(VELCA_HEADERS_deflate libdeflate.h)
@@ -22,6 +23,7 @@ set(VELCA_WING_OF_jpeg "the pictures (frontend/media)")
 set(VELCA_WING_OF_gif "the pictures (frontend/media)")
 set(VELCA_WING_OF_imagequant "the pictures (frontend/media)")
 set(VELCA_WING_OF_imlib2 "the pictures (frontend/media)")
+set(VELCA_WING_OF_webp "the animated outputs (frontend/animation)")
 set(VELCA_WING_OF_freetype "the text (frontend/text)")
 set(VELCA_WING_OF_zlib "no wing (the state file checks itself with libdeflate)")
 set(VELCA_WING_OF_deflate "the state file (frontend/state)")
