@@ -8,6 +8,7 @@
 
 #include "files/failure.hpp"
 #include "headless/headless_host.hpp"
+#include "headless/run_progress.hpp"
 #include "media/demo_picture.hpp"
 #include "pc98/boot.hpp"
 #include "pc98/machine.hpp"
@@ -70,21 +71,21 @@ int record_preview(const ErasePattern& pattern, const IndexedPicture& picture, c
     throw Failure(FailureKind::machine, failure.what());
   }
   RecordingFrames recorder(*state, options.shape, *writer);
+  std::vector<std::string> words = dos_argument_vector("wipeplay", {kPatternName, std::to_string(options.wait)});
+  RunProgress progress(options.progress, expected_frames("wipeplay", words, state->graphics.colour256));
   PreviewHost host(HeadlessOptions{.on_frame =
                                        [&](const pc98::MachineState& shown, const pc98::ChangedLines& changed) {
                                          recorder.frame(shown, changed);
-                                         if (options.progress) options.progress->frame(shown.clock.now_ns);
+                                         progress.frame(shown.clock.now_ns);
                                        }},
                    pattern);
   pc98::Machine machine(host, std::move(state));
-  std::vector<std::string> words =
-      dos_argument_vector("wipeplay", {kPatternName, std::to_string(options.wait)});
   int status;
   {
     pc98::MachineBinding binding(machine);
     status = call_program(find_program("wipeplay"), words);
   }
-  if (options.progress) options.progress->finish();
+  progress.finish();
   try {
     recorder.finish(machine.state());
   } catch (const Failure& failure) {

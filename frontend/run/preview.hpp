@@ -4,10 +4,10 @@
 // follow, with its defaults.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 
-#include "headless/run_progress.hpp"
 #include "media/monitor_shape.hpp"
 #include "media/picture_reduce.hpp"
 #include "media/recording_frames.hpp"
@@ -24,7 +24,7 @@ struct PreviewOptions {
   int wait = 1;  // wipeplay's wait digit: retraces after each step
   PictureMode mode = PictureMode::colour16;
   PictureShape shape = PictureShape::screen;
-  RunProgress* progress = nullptr;  // told of each retrace, or none
+  std::FILE* progress = nullptr;  // where a progress line goes (a terminal), or none
 };
 
 // What a preview dissolves: the picture file fitted for the monitor (as
