@@ -15,7 +15,8 @@
 
 namespace pc98 {
 
-// DOS's line input holds at most this many bytes before the line end.
+// DOS's line buffer holds at most this many bytes; the console's line
+// editor takes no more than that into one line.
 inline constexpr size_t kConsoleLineBytes = 127;
 
 // Where a host that takes the keys itself shows the line being typed: at the
@@ -27,6 +28,13 @@ class LineEcho {
 
  protected:
   ~LineEcho() = default;
+};
+
+// A line typed at the console as a host hands it over (without its line
+// end): the whole line, or a part of a longer one that goes on in the next.
+struct ConsoleLine {
+  std::string bytes;
+  bool goes_on = false;
 };
 
 // One reading of the pointing device, in screen pixels before clamping.
@@ -71,15 +79,15 @@ class Host {
   virtual void console_output(std::span<const uint8_t>) {}
   virtual void bell() {}
 
-  // One line typed at the console (without its line end), or nothing when the
-  // input has ended. At most kConsoleLineBytes bytes: a longer line is handed
-  // over in parts.
-  virtual std::optional<std::string> console_line() { return std::nullopt; }
+  // One line typed at the console, or nothing when the input has ended. A
+  // line of any length may come in parts of any bounded size: DOS takes
+  // kConsoleLineBytes bytes of it at a time, and reads on where it stopped.
+  virtual std::optional<ConsoleLine> console_line() { return std::nullopt; }
   // The same for a host whose user types onto the machine's own screen: it
   // shows each character through `echo` while the line is typed, and hands
   // over what it echoed. Hosts that read whole lines leave this as it is, and
   // the console echoes the line once it has been handed over.
-  virtual std::optional<std::string> typed_console_line(LineEcho&) { return console_line(); }
+  virtual std::optional<ConsoleLine> typed_console_line(LineEcho&) { return console_line(); }
 
   // Whether a mouse driver is resident (asked at the program's first call to
   // it, after screen_touched), and the pointing device behind it.

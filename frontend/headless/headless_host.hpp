@@ -33,7 +33,7 @@ class HeadlessHost : public DiskHost {
   }
   void pace(uint64_t now_ns) override;
   void console_output(std::span<const uint8_t> bytes) override { mirror_.write(bytes); }
-  std::optional<std::string> console_line() override;
+  std::optional<pc98::ConsoleLine> console_line() override;
   bool mouse_present() override { return options_.mouse != nullptr; }
   pc98::MouseReading read_mouse() override { return options_.mouse->next_read(); }
   std::string host_file_name(std::string_view dos_name) override;
@@ -46,8 +46,9 @@ class HeadlessHost : public DiskHost {
   HeadlessOptions options_;
   ConsoleMirror mirror_;
   RealTimePacer pacer_;
-  bool input_is_terminal_;
   int lines_read_ = 0;
+  size_t bytes_read_ = 0;
+  bool line_goes_on_ = false;  // the last part handed over was not the end of its line
 };
 
 }  // namespace frontend

@@ -58,11 +58,13 @@ int reporting(Work&& work) {
   }
 }
 
-// The program on a machine, with its command tail (UTF-8) in Shift JIS, split as DOS splits it.
+// The program on a machine, with its command tail (UTF-8) in Shift JIS, split
+// as DOS splits it; a character without a Shift JIS form reaches it as the
+// stand-in (the page checks a name with velca_page_pattern_file_name first).
 int run_on(pc98::Machine& machine, const std::string& program, const std::string& tail) {
   const ProgramMain entry = find_program(program);
   if (!entry) throw Failure(FailureKind::machine, "no program named '" + program + "' is installed on this machine");
-  std::vector<std::string> words = dos_argument_vector(program, {host_text_to_shift_jis(tail)});
+  std::vector<std::string> words = dos_argument_vector(program, {host_text_to_shift_jis(tail).bytes});
   pc98::MachineBinding binding(machine);
   try {
     return call_program(entry, words);
@@ -143,6 +145,19 @@ EMSCRIPTEN_KEEPALIVE int velca_page_pattern_new(const char* kind, double seed, i
     if (!made) throw Failure(FailureKind::bad_input, std::string("no pattern kind '") + kind + "'");
     save_pattern(name, reverse ? reversed_pattern(*made) : *made);
   });
+}
+
+// The programs' name rule for the page: the file (in the page's folder, as
+// its file system names it) that both programs reach for a pattern name
+// (UTF-8) as the user gives it, "abc.txt" -> "abc.wpt"; or, for a name they
+// cannot reach (a blank, more than 75 bytes of Shift JIS before its first
+// ".", nothing before it, a character without a Shift JIS form, a "?" or
+// "*"), an empty text, with the rule's message for velca_page_message()
+// ("a b: not a pattern name the programs can reach: ..."). Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* velca_page_pattern_file_name(const char* name) {
+  g_text.clear();
+  reporting([&] { g_text = reachable_pattern_path(name); });
+  return g_text.c_str();
 }
 
 // The pattern's table of steps, or an empty text with the failure's message.

@@ -35,7 +35,7 @@ class PageHost : public DiskHost {
   void frame(const pc98::MachineState& state, const pc98::ChangedLines& changed) override;
   void pace(uint64_t now_ns) override;
   void bell() override;
-  std::optional<std::string> typed_console_line(pc98::LineEcho& echo) override;
+  std::optional<pc98::ConsoleLine> typed_console_line(pc98::LineEcho& echo) override;
   bool mouse_present() override { return true; }
   pc98::MouseReading read_mouse() override;
   std::string host_file_name(std::string_view dos_name) override;

@@ -35,8 +35,8 @@ class WindowHost : public WindowedHost {
   void screen_touched() override;
   void console_output(std::span<const uint8_t> bytes) override { headless_.console_output(bytes); }
   void bell() override;
-  std::optional<std::string> console_line() override { return headless_.console_line(); }
-  std::optional<std::string> typed_console_line(pc98::LineEcho& echo) override;
+  std::optional<pc98::ConsoleLine> console_line() override { return headless_.console_line(); }
+  std::optional<pc98::ConsoleLine> typed_console_line(pc98::LineEcho& echo) override;
   bool mouse_present() override;
   pc98::MouseReading read_mouse() override;
   std::unique_ptr<pc98::HostFile> open_file(std::string_view name) override { return headless_.open_file(name); }

@@ -38,8 +38,8 @@ class WindowOnDemand : public WindowedHost {
   void pace(uint64_t now_ns) override { host().pace(now_ns); }
   void console_output(std::span<const uint8_t> bytes) override { host().console_output(bytes); }
   void bell() override { host().bell(); }
-  std::optional<std::string> console_line() override { return host().console_line(); }
-  std::optional<std::string> typed_console_line(pc98::LineEcho& echo) override {
+  std::optional<pc98::ConsoleLine> console_line() override { return host().console_line(); }
+  std::optional<pc98::ConsoleLine> typed_console_line(pc98::LineEcho& echo) override {
     return host().typed_console_line(echo);
   }
   bool mouse_present() override { return host().mouse_present(); }

@@ -12,13 +12,13 @@ namespace testing_support {
 
 class QuietHost : public frontend::DiskHost {
  public:
-  std::optional<std::string> console_line() override {
+  std::optional<pc98::ConsoleLine> console_line() override {
     if (typed.empty()) return std::nullopt;
-    std::string line = std::move(typed.front());
+    pc98::ConsoleLine line = std::move(typed.front());
     typed.pop_front();
     return line;
   }
-  std::deque<std::string> typed;
+  std::deque<pc98::ConsoleLine> typed;  // whole lines, {"text"}, or parts of longer ones, {"text", true}
 };
 
 }  // namespace testing_support
