@@ -15,6 +15,8 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: deps configure build demo test test-sanitize rebaseline bench install uninstall fuzz web web-configure web-serve test-web bench-web clean
 
+# Installs whichever of DEBIAN_PACKAGES is missing; the targets that need more
+# packages call it with their own added.
 deps:
 	@missing=$$(for p in $(DEBIAN_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
@@ -66,8 +68,7 @@ fuzz:
 BENCH_PACKAGES := ffmpeg gifsicle
 
 bench: build
-	@missing=$$(for p in $(BENCH_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
-	if [ -n "$$missing" ]; then $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; fi
+	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(BENCH_PACKAGES)"
 	python3 bench/report.py
 
 # The browser build in $(WEB_BUILD)/: Debian's emscripten, the C libraries
@@ -81,6 +82,11 @@ WEB_PACKAGES := emscripten googletest dpkg-dev chromium
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 WEB_PORT ?= 8098
 PLAYWRIGHT := playwright-core@1.66.1
+PLAYWRIGHT_MODULE := $(WEB_BUILD)/npm/node_modules/playwright-core
+# What the page's scripts (its tests, its benchmark) are given: playwright-core,
+# the site and Debian's Chromium.
+PAGE_ENV := NODE_PATH=$(CURDIR)/$(WEB_BUILD)/npm/node_modules VELCA_SITE=$(CURDIR)/$(WEB_BUILD)/site \
+  VELCA_CHROMIUM=$${CHROMIUM:-$$(command -v chromium)}
 
 web-configure: configure
 	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(WEB_PACKAGES)"
@@ -96,20 +102,16 @@ web: web-configure
 web-serve: web
 	node frontend/web/serve.mjs $(WEB_BUILD)/site $(WEB_PORT)
 
-bench-web: web
-	@[ -d $(WEB_BUILD)/npm/node_modules/playwright-core ] || \
-	  npm install --no-save --no-audit --no-fund --prefix $(WEB_BUILD)/npm $(PLAYWRIGHT)
-	NODE_PATH=$(CURDIR)/$(WEB_BUILD)/npm/node_modules VELCA_SITE=$(CURDIR)/$(WEB_BUILD)/site \
-	  VELCA_CHROMIUM=$${CHROMIUM:-$$(command -v chromium)} node bench/web_page.mjs
+$(PLAYWRIGHT_MODULE):
+	npm install --no-save --no-audit --no-fund --prefix $(WEB_BUILD)/npm $(PLAYWRIGHT)
 
-test-web: web
+bench-web: web $(PLAYWRIGHT_MODULE)
+	$(PAGE_ENV) node bench/web_page.mjs
+
+test-web: web $(PLAYWRIGHT_MODULE)
 	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS)
-	@[ -d $(WEB_BUILD)/npm/node_modules/playwright-core ] || \
-	  npm install --no-save --no-audit --no-fund --prefix $(WEB_BUILD)/npm $(PLAYWRIGHT)
 	cmake --build $(BUILD) -j $(JOBS) --target velca
-	NODE_PATH=$(CURDIR)/$(WEB_BUILD)/npm/node_modules VELCA_SITE=$(CURDIR)/$(WEB_BUILD)/site \
-	  VELCA_PATTERNS=$(CURDIR)/data/patterns VELCA_NATIVE_BIN=$(CURDIR)/$(BUILD)/bin/velca VELCA_CHROMIUM=$${CHROMIUM:-$$(command -v chromium)} \
-	  node --test tests/web/
+	$(PAGE_ENV) VELCA_PATTERNS=$(CURDIR)/data/patterns VELCA_NATIVE_BIN=$(CURDIR)/$(BUILD)/bin/velca node --test tests/web/
 
 # Both take PREFIX whenever it is given, whatever build/ was configured with.
 install: build

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "eraser/wipeplay.hpp"
-#include "headless/host_files.hpp"
 #include "media/png_file.hpp"
 #include "media/screenshot.hpp"
 #include "state/state_file.hpp"
@@ -23,7 +22,7 @@
 
 namespace {
 
-class FrameWriter : public frontend::DiskHost {
+class FrameWriter : public testing_support::QuietHost {
  public:
   explicit FrameWriter(std::filesystem::path directory) : directory_(std::move(directory)), list_(directory_ / "frames.txt") {}
 

@@ -21,7 +21,7 @@ void add_run_command(CLI::App& app, int& status, const bool& options_ended) {
     int plays = 1;
     bool hold = false;
     bool raw_bytes = false;
-    WindowLook look;
+    PictureLook look;
   };
   auto settings = std::make_shared<Settings>();
   std::string programs;

@@ -31,7 +31,7 @@ const CLI::Validator& decimal() {
   return validator;
 }
 
-void add_window_options(CLI::App& command, WindowLook& look) {
+void add_window_options(CLI::App& command, PictureLook& look) {
   command.add_option("--scale", look.scale, "Enlarge the picture N times (default 2, or less to fit the desktop)")
       ->option_text("N")
       ->transform(decimal())

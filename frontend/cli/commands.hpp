@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "interactive/window_layout.hpp"
+#include "interactive/picture_layout.hpp"
 
 namespace frontend {
 
@@ -33,7 +33,7 @@ const CLI::Validator& decimal();
 void add_aspect_option(CLI::App& command, bool& aspect_4_3, const std::string& help);
 
 // --scale N and --aspect square|4:3, for the commands that open a window.
-void add_window_options(CLI::App& command, WindowLook& look);
+void add_window_options(CLI::App& command, PictureLook& look);
 
 // How a recording made to be watched plays: --loop N (default for ever),
 // --once, --hold SECONDS (default 1) for its first and last picture.

@@ -32,8 +32,12 @@ class HeadlessHost : public DiskHost {
     if (options_.on_frame) options_.on_frame(state, changed);
   }
   void pace(uint64_t now_ns) override;
+  void screen_touched() override {}  // no window to open
   void console_output(std::span<const uint8_t> bytes) override { mirror_.write(bytes); }
+  void bell() override {}  // nothing to ring
   std::optional<pc98::ConsoleLine> console_line() override;
+  // Whole lines: the console echoes each once it has been handed over.
+  std::optional<pc98::ConsoleLine> typed_console_line(pc98::LineEcho&) override { return console_line(); }
   bool mouse_present() override { return options_.mouse != nullptr; }
   pc98::MouseReading read_mouse() override { return options_.mouse->next_read(); }
   std::string host_file_name(std::string_view dos_name) override;

@@ -55,7 +55,7 @@ int run_on_machine(pc98::Machine& machine, ProgramMain entry, const RunOptions& 
 }
 
 // Recordings and screenshots take the shape the window shows.
-PictureShape picture_shape(const WindowLook& look) {
+PictureShape picture_shape(const PictureLook& look) {
   return look.aspect_4_3 ? PictureShape::monitor : PictureShape::screen;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "interactive/window_layout.hpp"
+#include "interactive/picture_layout.hpp"
 
 namespace frontend {
 
@@ -16,7 +16,7 @@ struct RunOptions {
   std::optional<std::filesystem::path> mouse_script;  // none: the window's mouse, or no driver without a window
   bool no_mouse = false;                                // no mouse driver even in a window
   bool window = false;      // a window when the environment names a display (opened at the first screen access)
-  WindowLook look;          // its aspect also shapes the recording and the screenshot
+  PictureLook look;          // its aspect also shapes the recording and the screenshot
   bool hold = false;        // the window stays open after the program ends, until the user closes it
   std::optional<std::filesystem::path> screenshot_path;  // what the monitor shows at the end, as PNG
   std::optional<std::filesystem::path> record_path;      // what it showed during the run, as GIF

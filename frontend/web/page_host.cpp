@@ -3,7 +3,7 @@
 #include <emscripten.h>
 
 #include "interactive/line_editor.hpp"
-#include "interactive/window_layout.hpp"
+#include "interactive/picture_layout.hpp"
 #include "pc98/machine.hpp"
 #include "pc98/monitor.hpp"
 #include "text/host_text.hpp"

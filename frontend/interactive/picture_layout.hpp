@@ -1,10 +1,11 @@
-// Where the 640 x 400 picture stands in a window, and which screen pixel a
-// point of the window shows: pure arithmetic, shared by drawing and the mouse.
+// Where the 640 x 400 picture stands in a live view (the window, the page's
+// canvas), and which screen pixel a point of the view shows: pure arithmetic,
+// shared by drawing and the mouse.
 #pragma once
 
 namespace frontend {
 
-struct WindowLook {
+struct PictureLook {
   int scale = 0;            // integer enlargement asked for; 0: 2 where it fits the desktop
   bool aspect_4_3 = false;  // the PC-98 monitor's 4:3 (each line 1.2 pixels tall) instead of square pixels
 };
@@ -29,7 +30,7 @@ Size picture_size(bool aspect_4_3);
 
 // The window's first size: the asked-for scale (2 by default), brought down
 // to the largest that fits the desktop's usable area, and never below 1.
-Size initial_window_size(const WindowLook& look, Size desktop);
+Size initial_window_size(const PictureLook& look, Size desktop);
 
 // The picture in a window of any size, centred: the largest whole multiple
 // that fits, or, in a window smaller than scale 1, the largest that fits.

@@ -1,4 +1,4 @@
-// The window's mouse as the driver reads it. Events arrive in bursts between
+// A live view's pointer (the window's mouse, the page's) as the driver reads it. Events arrive in bursts between
 // two reads; a read takes the moves up to the next change of a button, or
 // that change alone, so that a click shorter than the time between two reads
 // is still seen down and then up, at the place where it happened.
@@ -10,7 +10,7 @@
 
 namespace frontend {
 
-class WindowMouse {
+class PointerMouse {
  public:
   void moved(int x, int y);
   void button(int bit, bool down, int x, int y);  // bit 0 left, bit 1 right

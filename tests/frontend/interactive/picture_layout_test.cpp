@@ -1,9 +1,9 @@
-// Where the picture stands in the window and which screen pixel the mouse
+// Where the picture stands in a view and which screen pixel the mouse
 // points at: the first size against the desktop, any later size, and the
 // mapping back through the scale.
 #include <gtest/gtest.h>
 
-#include "interactive/window_layout.hpp"
+#include "interactive/picture_layout.hpp"
 
 namespace {
 
@@ -13,11 +13,11 @@ using frontend::Rect;
 using frontend::screen_point;
 using frontend::ScreenPoint;
 using frontend::Size;
-using frontend::WindowLook;
+using frontend::PictureLook;
 
-TEST(WindowLayout, FirstSizeIsTheAskedScaleBroughtDownToTheDesktop) {
+TEST(PictureLayout, FirstSizeIsTheAskedScaleBroughtDownToTheDesktop) {
   struct Case {
-    WindowLook look;
+    PictureLook look;
     Size desktop, expected;
   };
   const Case cases[] = {
@@ -36,7 +36,7 @@ TEST(WindowLayout, FirstSizeIsTheAskedScaleBroughtDownToTheDesktop) {
         << c.desktop.height;
 }
 
-TEST(WindowLayout, PictureIsTheLargestWholeMultipleCentredOrAShrunkFitInASmallWindow) {
+TEST(PictureLayout, PictureIsTheLargestWholeMultipleCentredOrAShrunkFitInASmallWindow) {
   EXPECT_EQ(picture_in({1280, 800}, false), (Rect{0, 0, 1280, 800}));
   EXPECT_EQ(picture_in({1400, 900}, false), (Rect{60, 50, 1280, 800}));
   EXPECT_EQ(picture_in({2000, 900}, false), (Rect{360, 50, 1280, 800}));  // the height decides
@@ -46,7 +46,7 @@ TEST(WindowLayout, PictureIsTheLargestWholeMultipleCentredOrAShrunkFitInASmallWi
   EXPECT_EQ(picture_in({640, 200}, false), (Rect{160, 0, 320, 200}));     // lower than 400
 }
 
-TEST(WindowLayout, WindowPointsMapToScreenPixelsThroughTheScale) {
+TEST(PictureLayout, WindowPointsMapToScreenPixelsThroughTheScale) {
   const Rect doubled{60, 50, 1280, 800};
   EXPECT_EQ(screen_point(doubled, 60, 50), (ScreenPoint{0, 0}));
   EXPECT_EQ(screen_point(doubled, 61, 51), (ScreenPoint{0, 0}));

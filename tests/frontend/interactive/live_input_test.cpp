@@ -1,4 +1,4 @@
-// The window's input before it reaches the machine: mouse events between two
+// A live view's input before it reaches the machine: mouse events between two
 // driver reads, and the typed line in Shift JIS with its echo.
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "interactive/line_editor.hpp"
-#include "interactive/window_mouse.hpp"
+#include "interactive/pointer_mouse.hpp"
 
 namespace {
 
 using frontend::LineEditor;
-using frontend::WindowMouse;
+using frontend::PointerMouse;
 using pc98::MouseReading;
 
 void expect_reading(const MouseReading& reading, int x, int y, uint16_t buttons) {
@@ -20,8 +20,8 @@ void expect_reading(const MouseReading& reading, int x, int y, uint16_t buttons)
   EXPECT_EQ(reading.buttons, buttons);
 }
 
-TEST(WindowMouse, AClickBetweenTwoReadsIsSeenDownThenUpWhereItHappened) {
-  WindowMouse mouse;
+TEST(PointerMouse, AClickBetweenTwoReadsIsSeenDownThenUpWhereItHappened) {
+  PointerMouse mouse;
   expect_reading(mouse.read(), 320, 200, 0);  // nothing yet: the middle of the screen
   mouse.moved(10, 10);
   mouse.moved(30, 40);
@@ -35,8 +35,8 @@ TEST(WindowMouse, AClickBetweenTwoReadsIsSeenDownThenUpWhereItHappened) {
   expect_reading(mouse.read(), 90, 90, 0);  // nothing new: the last state again
 }
 
-TEST(WindowMouse, ADragIsReadWhereItWentBeforeTheRelease) {
-  WindowMouse mouse;
+TEST(PointerMouse, ADragIsReadWhereItWentBeforeTheRelease) {
+  PointerMouse mouse;
   mouse.button(0, true, 100, 100);
   mouse.moved(150, 100);
   mouse.moved(200, 100);

@@ -1,4 +1,4 @@
-#include "interactive/window_layout.hpp"
+#include "interactive/picture_layout.hpp"
 
 #include <algorithm>
 
@@ -20,7 +20,7 @@ int floor_divide(long long numerator, long long denominator) {
 
 Size picture_size(bool aspect_4_3) { return {pc98::kScreenWidth, aspect_4_3 ? 480 : pc98::kScreenHeight}; }
 
-Size initial_window_size(const WindowLook& look, Size desktop) {
+Size initial_window_size(const PictureLook& look, Size desktop) {
   const Size picture = picture_size(look.aspect_4_3);
   const int fits = std::min(desktop.width / picture.width, desktop.height / picture.height);
   const int scale = std::max(1, std::min(look.scale > 0 ? look.scale : kDefaultScale, fits));

@@ -1,4 +1,4 @@
-#include "interactive/window_mouse.hpp"
+#include "interactive/pointer_mouse.hpp"
 
 namespace frontend {
 namespace {
@@ -9,7 +9,7 @@ constexpr size_t kMostPending = 4096;
 
 }  // namespace
 
-void WindowMouse::push(const pc98::MouseReading& state) {
+void PointerMouse::push(const pc98::MouseReading& state) {
   // A move after a move only replaces the place: between two button changes
   // the last place is all a read can see.
   const pc98::MouseReading& before_last = pending_.size() >= 2 ? pending_[pending_.size() - 2] : current_;
@@ -24,13 +24,13 @@ void WindowMouse::push(const pc98::MouseReading& state) {
   }
 }
 
-void WindowMouse::moved(int x, int y) {
+void PointerMouse::moved(int x, int y) {
   pc98::MouseReading state = latest();
   state.x = x, state.y = y;
   push(state);
 }
 
-void WindowMouse::button(int bit, bool down, int x, int y) {
+void PointerMouse::button(int bit, bool down, int x, int y) {
   pc98::MouseReading state = latest();
   const auto mask = static_cast<uint16_t>(1u << bit);
   state.buttons = static_cast<uint16_t>(down ? state.buttons | mask : state.buttons & ~mask);
@@ -38,7 +38,7 @@ void WindowMouse::button(int bit, bool down, int x, int y) {
   push(state);
 }
 
-pc98::MouseReading WindowMouse::read() {
+pc98::MouseReading PointerMouse::read() {
   // A button change is read on its own; moves before it are read first, as
   // one, so that a drag passes where it went before the button comes up.
   if (!pending_.empty() && pending_.front().buttons != current_.buttons) {
