@@ -9,11 +9,11 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
 DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev \
-  libcli11-dev libdeflate-dev libsdl2-dev libfreetype-dev xfonts-shinonome libpng-dev libjpeg-dev libgif-dev libimagequant-dev libimlib2-dev help2man
+  libcli11-dev libdeflate-dev libsdl2-dev libfreetype-dev xfonts-shinonome libpng-dev libjpeg-dev libgif-dev libimagequant-dev libimlib2-dev libwebp-dev help2man
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build demo test test-sanitize rebaseline bench install uninstall fuzz web web-configure web-serve test-web bench-web clean
+.PHONY: deps configure build demo test test-sanitize rebaseline rebaseline-new bench install uninstall fuzz web web-configure web-serve test-web bench-web clean
 
 # Installs whichever of DEBIAN_PACKAGES is missing; the targets that need more
 # packages call it with their own added.
@@ -37,9 +37,13 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Accepts what the programs do now as the golden cases' expected outputs
-# (tests/golden/<case>/expected/); look at `git diff tests/golden` before committing.
+# (tests/golden/<case>/expected/); look at `git diff tests/golden` before
+# committing. rebaseline-new writes only the cases that have none yet.
 rebaseline: build
 	cd $(BUILD) && VELCA_REBASELINE=1 ctest --output-on-failure -j $(JOBS) -R '^golden/'
+
+rebaseline-new: build
+	cd $(BUILD) && VELCA_REBASELINE=new ctest --output-on-failure -j $(JOBS) -R '^golden/'
 
 test-sanitize: deps
 	@[ -f $(SAN_BUILD)/build.ninja ] || cmake -G Ninja -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELCA_SANITIZE=ON -DVELCA_BENCH=OFF
@@ -91,7 +95,7 @@ PAGE_ENV := NODE_PATH=$(CURDIR)/$(WEB_BUILD)/npm/node_modules VELCA_SITE=$(CURDI
 web-configure: configure
 	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(WEB_PACKAGES)"
 	$(WEB_ENV) frontend/web/build_libraries.sh $(WEB_BUILD)/third_party
-	cmake --build $(BUILD) -j $(JOBS) --target velca_web_tables
+	cmake --build $(BUILD) -j $(JOBS) --target velca_web_tables velca_demo_picture_maker
 	@[ -f $(WEB_BUILD)/build.ninja ] || $(WEB_ENV) emcmake cmake -G Ninja -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  "-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node);--no-experimental-fetch" \
 	  -DVELCA_WEB_LIBRARIES=$(CURDIR)/$(WEB_BUILD)/third_party -DVELCA_TABLE_TOOL=$(CURDIR)/$(BUILD)/bin/velca_web_tables

@@ -195,7 +195,7 @@ void add_sheet(CLI::App& pattern, int& status) {
     const std::vector<SheetEntry> entries = sheet_entries(settings->names);
     const RgbImage picture = settings->picture ? fit_picture(decode_picture(*settings->picture), pc98::kScreenWidth,
                                                              pc98::kScreenHeight, FitMode::fit, kMonitorPixelHeight)
-                                               : demo_picture();
+                                               : demo_rgb_picture();
     const RgbImage sheet = contact_sheet(entries, picture);
     write_png(settings->out, sheet.rgb.data(), sheet.width, sheet.height);
     status = 0;

@@ -84,7 +84,7 @@ int run_on(pc98::Machine& machine, const std::string& program, const std::string
 RgbImage screen_picture(const char* path) {
   return *path ? fit_picture(decode_picture(path), pc98::kScreenWidth, pc98::kScreenHeight, FitMode::fit,
                              kMonitorPixelHeight)
-               : demo_picture();
+               : demo_rgb_picture();
 }
 
 void write_picture(const RgbImage& picture, const char* path) {
@@ -240,9 +240,10 @@ EMSCRIPTEN_KEEPALIVE int velca_page_preview(const char* name, int wait, int colo
   const int failed = reporting([&] {
     const PictureMode mode = colour256 ? PictureMode::colour256 : PictureMode::colour16;
     load_whole_pattern(name);
-    const RgbImage picture = screen_picture(picture_path);
+    const IndexedPicture reduced =
+        *picture_path ? reduce_picture(screen_picture(picture_path), mode, true) : demo_picture(mode);
     std::unique_ptr<pc98::MachineState> state = pc98::boot_state(pc98::ColourMode::colour16);
-    show_picture(*state, reduce_picture(picture, mode, true), mode, 0);
+    show_picture(*state, reduced, mode, 0);
     // As velca pattern preview records by default: played for ever, the first
     // and the last picture standing a second longer.
     GifRecorder recorder(out_path, *state, GifRecorderOptions{.plays = 0, .hold_cs = 100});
