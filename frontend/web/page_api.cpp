@@ -1,4 +1,4 @@
-// What the page's script calls (velca-page.js): the page's one machine, kept
+// What the page's script calls (site/js/): the page's one machine, kept
 // between programs as a state file keeps it, the two programs run on it, and
 // the pattern tools. Text arrives in UTF-8, the page's encoding, and reaches
 // the programs in Shift JIS by the same rule as the native command line. A

@@ -8,6 +8,8 @@ import { createRequire } from "node:module";
 import { serveSite } from "../../frontend/web/serve.mjs";
 
 const { chromium } = createRequire(import.meta.url)("playwright-core");
+const kBrowserArgs = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+  "--disable-component-update", "--disable-sync"];
 export const kWait = { timeout: 30000 };
 export const kTest = { timeout: 180000 };
 // A laptop, a desktop and a phone.
@@ -22,9 +24,7 @@ before(async () => {
   site.server = await serveSite(process.env.VELCA_SITE, 0);
   site.url = `http://127.0.0.1:${site.server.address().port}/`;
   site.browser = await chromium.launch({
-    executablePath: process.env.VELCA_CHROMIUM, timeout: 30000,
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync"],
+    executablePath: process.env.VELCA_CHROMIUM, timeout: 30000, args: kBrowserArgs,
   });
 });
 after(async () => {
@@ -36,6 +36,14 @@ export const newContext = (size = kSizes[0], options = {}) =>
   site.browser.newContext({
     acceptDownloads: true, viewport: { width: size.width, height: size.height },
     isMobile: size.isMobile ?? false, hasTouch: size.hasTouch ?? false, ...options,
+  });
+
+// A browser of its own on a profile kept in `folder`, as a user's is (an
+// installed app and its service worker need one).
+export const profileContext = (folder, size = kSizes[0]) =>
+  chromium.launchPersistentContext(folder, {
+    executablePath: process.env.VELCA_CHROMIUM, timeout: 30000, args: kBrowserArgs, acceptDownloads: true,
+    viewport: { width: size.width, height: size.height },
   });
 
 // A page in `context` (a fresh one when none is given), ready; `failures`
