@@ -91,7 +91,7 @@ PAGE_ENV := NODE_PATH=$(CURDIR)/$(WEB_BUILD)/npm/node_modules VELCA_SITE=$(CURDI
 web-configure: configure
 	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(WEB_PACKAGES)"
 	$(WEB_ENV) frontend/web/build_libraries.sh $(WEB_BUILD)/third_party
-	cmake --build $(BUILD) -j $(JOBS) --target velca_web_tables
+	cmake --build $(BUILD) -j $(JOBS) --target velca_web_tables velca_demo_picture_maker
 	@[ -f $(WEB_BUILD)/build.ninja ] || $(WEB_ENV) emcmake cmake -G Ninja -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  "-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node);--no-experimental-fetch" \
 	  -DVELCA_WEB_LIBRARIES=$(CURDIR)/$(WEB_BUILD)/third_party -DVELCA_TABLE_TOOL=$(CURDIR)/$(BUILD)/bin/velca_web_tables

@@ -6,10 +6,14 @@
 
 #include "cli/commands.hpp"
 #include "files/failure.hpp"
+#include "media/demo_picture.hpp"
+#include "media/png_file.hpp"
 #include "patterns/pattern_generators.hpp"
 #include "patterns/pattern_list.hpp"
+#include "patterns/pattern_sheet.hpp"
 #include "patterns/pattern_show.hpp"
 #include "patterns/pattern_store.hpp"
+#include "patterns/pattern_transform.hpp"
 #include "patterns/rule_image.hpp"
 
 namespace frontend {
@@ -137,6 +141,67 @@ void add_import(CLI::App& pattern, int& status) {
   });
 }
 
+void add_transform(CLI::App& pattern, int& status) {
+  struct Settings {
+    std::string name, out, mirror;
+    PatternTransform transform;
+  };
+  auto settings = std::make_shared<Settings>();
+  CLI::App* command =
+      pattern.add_subcommand("transform", "Write a pattern played backwards, turned or mirrored into another file");
+  command->add_option("NAME", settings->name, kPatternNameHelp)->required();
+  command->add_option("OUT", settings->out, "Pattern file to write: its name cut at the first \".\", \".wpt\" appended")
+      ->required();
+  command->add_flag("--reverse", settings->transform.reverse, "Play it backwards: the last step first");
+  command->add_option("--rotate", settings->transform.rotate,
+                      "Turn the tile clockwise by 90, 180 or 270 degrees (with 90 the top row becomes the right "
+                      "column)")
+      ->option_text("90|180|270")
+      ->transform(decimal())
+      ->check(CLI::IsMember({90, 180, 270}));
+  command->add_option("--mirror", settings->mirror, "Mirror the tile: x swaps left and right, y swaps top and bottom")
+      ->option_text("x|y")
+      ->check(CLI::IsMember({"x", "y"}));
+  command->footer("Several may be given: the mirror is applied first, then the turn, then the reversal.");
+  command->callback([settings, &status] {
+    if (!settings->mirror.empty()) settings->transform.mirror = settings->mirror[0];
+    if (settings->transform.empty())
+      throw Failure(FailureKind::usage, "say how to transform the pattern: --reverse, --rotate or --mirror");
+    save_and_tell(settings->out, transformed_pattern(load_whole_pattern(settings->name), settings->transform));
+    status = 0;
+  });
+}
+
+void add_sheet(CLI::App& pattern, int& status) {
+  struct Settings {
+    std::filesystem::path out;
+    std::vector<std::string> names;
+    std::optional<std::filesystem::path> picture;
+  };
+  auto settings = std::make_shared<Settings>();
+  CLI::App* command = pattern.add_subcommand(
+      "sheet", "Draw a contact sheet: each pattern's name, order picture and a picture half dissolved");
+  command->add_option("OUT", settings->out, "OUT.png to write (- for standard output)")->required();
+  command->add_option("NAME", settings->names,
+                      "Patterns (NAME.wpt, or a bundled kind) and folders of .wpt files (default: the bundled "
+                      "patterns)");
+  command->add_option("--picture", settings->picture,
+                      "Picture to dissolve, fitted as velca picture does (default: the demo picture)")
+      ->option_text("FILE");
+  command->footer("The order picture shades each cell from black (step 0) to white (step 255); the other shows the "
+                  "middle of the picture, at the screen's own scale, once steps 0-127 have erased it.");
+  command->callback([settings, &status] {
+    check_output_name(settings->out, ".png", "PNG");
+    const std::vector<SheetEntry> entries = sheet_entries(settings->names);
+    const RgbImage picture = settings->picture ? fit_picture(decode_picture(*settings->picture), pc98::kScreenWidth,
+                                                             pc98::kScreenHeight, FitMode::fit, kMonitorPixelHeight)
+                                               : demo_rgb_picture();
+    const RgbImage sheet = contact_sheet(entries, picture);
+    write_png(settings->out, sheet.rgb.data(), sheet.width, sheet.height);
+    status = 0;
+  });
+}
+
 void add_list(CLI::App& pattern, int& status) {
   CLI::App* command = pattern.add_subcommand("list", "List the bundled patterns, with where they are, and those here");
   command->callback([&status] {
@@ -155,6 +220,8 @@ void add_pattern_command(CLI::App& app, int& status) {
   add_show(*pattern, status);
   add_export(*pattern, status);
   add_import(*pattern, status);
+  add_transform(*pattern, status);
+  add_sheet(*pattern, status);
   add_pattern_preview_command(*pattern, status);
 }
 

@@ -148,10 +148,11 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
     // Everything about the input is checked before anything is written.
     std::vector<ErasePattern> patterns;
     for (const std::string& name : names) patterns.push_back(load_whole_pattern(name));
-    const RgbImage picture = settings->picture ? fit_picture(decode_picture(*settings->picture), pc98::kScreenWidth,
-                                                             pc98::kScreenHeight, FitMode::fit, kMonitorPixelHeight)
-                                               : demo_picture();
-    const IndexedPicture reduced = reduce_picture(picture, mode, true);
+    const IndexedPicture reduced =
+        settings->picture ? reduce_picture(fit_picture(decode_picture(*settings->picture), pc98::kScreenWidth,
+                                                       pc98::kScreenHeight, FitMode::fit, kMonitorPixelHeight),
+                                           mode, true)
+                          : demo_picture(mode);
     if (!settings->out_dir) {
       status = record_preview(*settings, patterns.front(), reduced, outs.front());
       return;

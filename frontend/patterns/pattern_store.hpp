@@ -29,6 +29,9 @@ std::filesystem::path bundled_patterns();
 // unreadable, shorter or longer) throws Failure (bad input) saying what was found.
 ErasePattern load_whole_pattern(const std::string& name);
 
+// The same for a file found otherwise (a folder's listing), by its own path.
+ErasePattern load_pattern_file(const std::filesystem::path& path);
+
 // Saves the pattern under its name and returns the path written; an existing
 // file is replaced only once the new one is completely written. Throws
 // Failure when it cannot be.

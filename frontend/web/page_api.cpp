@@ -5,11 +5,13 @@
 // failure leaves everything as it was and its message for velca_page_message().
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/failure.hpp"
@@ -18,9 +20,12 @@
 #include "media/gif_recorder.hpp"
 #include "media/picture_image.hpp"
 #include "media/picture_reduce.hpp"
+#include "media/png_file.hpp"
 #include "patterns/pattern_generators.hpp"
+#include "patterns/pattern_sheet.hpp"
 #include "patterns/pattern_show.hpp"
 #include "patterns/pattern_store.hpp"
+#include "patterns/pattern_transform.hpp"
 #include "patterns/rule_image.hpp"
 #include "pc98/boot.hpp"
 #include "pc98/machine.hpp"
@@ -82,6 +87,18 @@ int run_on(pc98::Machine& machine, const std::string& program, const std::vector
 EM_JS(void, page_progress, (double emulated_seconds), {
   if (Module.velcaProgress) Module.velcaProgress(emulated_seconds);
 });
+
+// The picture a preview or a sheet dissolves: the file's, fitted for the
+// monitor, or the demo's when none is given.
+RgbImage screen_picture(const char* path) {
+  return *path ? fit_picture(decode_picture(path), pc98::kScreenWidth, pc98::kScreenHeight, FitMode::fit,
+                             kMonitorPixelHeight)
+               : demo_rgb_picture();
+}
+
+void write_picture(const RgbImage& picture, const char* path) {
+  write_png(path, picture.rgb.data(), picture.width, picture.height);
+}
 
 FitMode fit_mode(int code) { return code == 1 ? FitMode::fill : code == 2 ? FitMode::stretch : FitMode::fit; }
 
@@ -181,6 +198,18 @@ EMSCRIPTEN_KEEPALIVE const char* velca_page_pattern_name(const char* name) {
   return g_text.c_str();
 }
 
+// velca pattern transform: `mirror` is "x", "y" or empty, `rotate` 0, 90,
+// 180 or 270; the mirror is applied first, then the turn, then the reversal.
+EMSCRIPTEN_KEEPALIVE int velca_page_pattern_transform(const char* name, const char* mirror, int rotate, int reverse,
+                                                      const char* out) {
+  return reporting([&] {
+    PatternTransform transform{.rotate = rotate, .reverse = reverse != 0};
+    if (*mirror) transform.mirror = *mirror;
+    if (*mirror && mirror[1]) throw Failure(FailureKind::usage, std::string("a pattern is mirrored in x or y, not ") + mirror);
+    save_pattern(out, transformed_pattern(load_whole_pattern(name), transform));
+  });
+}
+
 // The pattern's table of steps, or an empty text with the failure's message.
 EMSCRIPTEN_KEEPALIVE const char* velca_page_pattern_table(const char* name) {
   g_text.clear();
@@ -197,6 +226,32 @@ EMSCRIPTEN_KEEPALIVE int velca_page_rule_import(const char* image_path, const ch
   return reporting([&] { save_pattern(name, read_rule_image(image_path, polarity_for_tool(tool))); });
 }
 
+// velca pattern sheet: `names` one to a line (patterns, bundled kinds or
+// folders; none: the bundled patterns), over the picture at `picture_path`
+// (none: the demo's), as a PNG.
+EMSCRIPTEN_KEEPALIVE int velca_page_pattern_sheet(const char* names, const char* picture_path, const char* out_path) {
+  return reporting([&] {
+    std::vector<std::string> listed;
+    for (std::string_view rest = names; !rest.empty();) {
+      const size_t end = std::min(rest.find('\n'), rest.size());
+      if (end > 0) listed.emplace_back(rest.substr(0, end));
+      rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    write_picture(contact_sheet(sheet_entries(listed), screen_picture(picture_path)), out_path);
+  });
+}
+
+// One card of the gallery, as the sheet draws it: the pattern's order picture
+// and the picture half dissolved, each a 128 x 128 PNG.
+EMSCRIPTEN_KEEPALIVE int velca_page_pattern_card(const char* name, const char* picture_path, const char* order_path,
+                                                 const char* dissolve_path) {
+  return reporting([&] {
+    const ErasePattern pattern = load_whole_pattern(name);
+    write_picture(order_picture(pattern), order_path);
+    write_picture(mid_dissolve_picture(pattern, screen_picture(picture_path)), dissolve_path);
+  });
+}
+
 // velca pattern preview: wipeplay over a picture (the demo's when none is
 // given, fitted for the monitor) on a machine of its own, in virtual time,
 // recorded as a GIF.
@@ -206,11 +261,10 @@ EMSCRIPTEN_KEEPALIVE int velca_page_preview(const char* name, int wait, int colo
   const int failed = reporting([&] {
     const PictureMode mode = colour256 ? PictureMode::colour256 : PictureMode::colour16;
     load_whole_pattern(name);
-    const RgbImage picture = *picture_path ? fit_picture(decode_picture(picture_path), pc98::kScreenWidth,
-                                                         pc98::kScreenHeight, FitMode::fit, kMonitorPixelHeight)
-                                           : demo_picture();
+    const IndexedPicture reduced =
+        *picture_path ? reduce_picture(screen_picture(picture_path), mode, true) : demo_picture(mode);
     std::unique_ptr<pc98::MachineState> state = pc98::boot_state(pc98::ColourMode::colour16);
-    show_picture(*state, reduce_picture(picture, mode, true), mode, 0);
+    show_picture(*state, reduced, mode, 0);
     // As velca pattern preview records by default: played for ever, the first
     // and the last picture standing a second longer.
     GifRecorder recorder(out_path, *state, GifRecorderOptions{.plays = 0, .hold_cs = 100});

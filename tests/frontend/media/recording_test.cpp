@@ -153,8 +153,9 @@ TEST(Recording, TheLinesTheMachineNamesGiveTheSamePicturesAsTheWholeScreen) {
     // The first picture carries its colours; on the screen's own lines the
     // changes to colour 0 all take the global table (in the monitor's shape
     // the lines that mix colours vary from frame to frame).
-    if (run.shape == frontend::PictureShape::screen)
+    if (run.shape == frontend::PictureShape::screen) {
       EXPECT_EQ(frames_on_the_global_table("lines.gif"), int(by_lines.pictures.size()) - 1) << which;
+    }
   }
 }
 
