@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli/commands.hpp"
+#include "cli/recordings.hpp"
 #include "files/failure.hpp"
 #include "media/demo_picture.hpp"
 #include "demo/demo.hpp"
@@ -58,7 +59,7 @@ struct DemoSettings {
 };
 
 int run_demo(const DemoSettings& settings) {
-  check_output_name(settings.out, ".gif", "GIF");
+  check_recording_name(settings.out);
   const ErasePattern pattern = load_whole_pattern(settings.pattern);  // whole, before anything is written
   const std::filesystem::path gif = settings.out == "-" ? settings.out : std::filesystem::absolute(settings.out);
   TemporaryFolder folder("demo");
@@ -70,9 +71,7 @@ int run_demo(const DemoSettings& settings) {
 
   RunOptions options;
   options.state_path = folder.path() / "machine.state";
-  options.record_path = gif;
-  options.record_plays = settings.playback.plays;
-  options.record_hold_cs = settings.playback.hold_cs();
+  options.recording = recording_writer(gif, {.plays = settings.playback.plays, .hold_cs = settings.playback.hold_cs()});
   options.program = "demo";
   options.entry = demo_main;
   options.window = true;  // live, in real time, when there is a display; the recording keeps emulated time
@@ -96,7 +95,7 @@ void add_demo_command(CLI::App& app, int& status) {
                    "Pattern to dissolve with: a bundled kind (default spiral) or NAME.wpt")
       ->option_text("NAME");
   demo->add_option("--out", settings->out,
-                   std::string("The recording, FILE.gif (default ") + kDemoFile + " here; - for standard output)")
+                   std::string("The recording, FILE.gif or FILE.webp (default ") + kDemoFile + " here; - for a GIF on standard output)")
       ->option_text("FILE");
   add_playback_options(*demo, settings->playback);
   add_aspect_option(*demo, settings->aspect_4_3,

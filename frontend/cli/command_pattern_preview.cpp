@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/commands.hpp"
+#include "cli/recordings.hpp"
 #include "files/failure.hpp"
 #include "files/output_file.hpp"
 #include "files/temporary_folder.hpp"
@@ -51,9 +52,8 @@ int record_preview(const PreviewSettings& settings, const ErasePattern& pattern,
   save_state(folder.path() / "machine.state", *state);
   RunOptions options;
   options.state_path = folder.path() / "machine.state";
-  options.record_path = out == "-" ? out : std::filesystem::absolute(out);
-  options.record_plays = settings.playback.plays;
-  options.record_hold_cs = settings.playback.hold_cs();
+  options.recording = recording_writer(out == "-" ? out : std::filesystem::absolute(out),
+                                       {.plays = settings.playback.plays, .hold_cs = settings.playback.hold_cs()});
   options.look.aspect_4_3 = settings.aspect_4_3;
   options.program = "wipeplay";
   options.arguments = {"preview", std::to_string(settings.wait)};
@@ -143,7 +143,7 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
       outs.push_back(names.back());
       names.pop_back();
     }
-    for (const std::filesystem::path& out : outs) check_output_name(out, ".gif", "GIF");
+    for (const std::filesystem::path& out : outs) check_recording_name(out);
     const PictureMode mode = settings->mode == 256 ? PictureMode::colour256 : PictureMode::colour16;
     // Everything about the input is checked before anything is written.
     std::vector<ErasePattern> patterns;

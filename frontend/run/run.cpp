@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "files/failure.hpp"
-#include "media/gif_recorder.hpp"
+#include "media/recording_frames.hpp"
 #include "headless/headless_host.hpp"
 #include "headless/mouse_script.hpp"
 #include "headless/run_progress.hpp"
@@ -76,12 +76,12 @@ int run_and_save(const RunOptions& options) {
   StateLock lock(options.state_path);
   std::unique_ptr<pc98::MachineState> state = load_or_boot_state(options.state_path);
 
-  std::optional<GifRecorder> recorder;
-  if (options.record_path)
-    recorder.emplace(*options.record_path, *state,
-                     GifRecorderOptions{.plays = options.record_plays,
-                                        .hold_cs = options.record_hold_cs,
-                                        .shape = picture_shape(options.look)});
+  std::unique_ptr<RecordingSink> recording;
+  std::optional<RecordingFrames> recorder;
+  if (options.recording) {
+    recording = options.recording(picture_shape(options.look));
+    recorder.emplace(*state, picture_shape(options.look), *recording);
+  }
   RunProgress progress(::isatty(STDERR_FILENO) == 1 ? stderr : nullptr);
   std::optional<HeadlessHost> headless;
   std::unique_ptr<WindowedHost> window;

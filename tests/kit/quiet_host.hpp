@@ -1,16 +1,16 @@
 // The least a host can be: it types the queued lines at the console, then
-// ends the input, drops everything the machine hands out, has no mouse and
-// lets the programs reach the disk.
+// ends the input, drops everything the machine hands out, and has no mouse
+// and no disk (kit/disk_host.hpp adds the disk).
 #pragma once
 #include <deque>
 #include <optional>
 #include <string>
 
-#include "headless/host_files.hpp"
+#include "pc98/host.hpp"
 
 namespace testing_support {
 
-class QuietHost : public frontend::DiskHost {
+class QuietHost : public pc98::Host {
  public:
   void frame(const pc98::MachineState&, const pc98::ChangedLines&) override {}
   void pace(uint64_t) override {}
@@ -26,6 +26,8 @@ class QuietHost : public frontend::DiskHost {
   std::optional<std::string> typed_console_line(pc98::LineEcho&) override { return console_line(); }
   bool mouse_present() override { return false; }
   pc98::MouseReading read_mouse() override { return {}; }
+  std::unique_ptr<pc98::HostFile> open_file(std::string_view) override { return nullptr; }
+  std::unique_ptr<pc98::HostFile> create_file(std::string_view) override { return nullptr; }
   std::string host_file_name(std::string_view dos_name) override { return std::string(dos_name); }
   bool tracing() const override { return false; }
   void trace(std::string_view) override {}

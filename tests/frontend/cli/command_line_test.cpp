@@ -62,9 +62,9 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrongAndExitWith2) {
            Case{"dump --state s text --force", "velca: --force is for the binary dumps only\n"},
            Case{"picture --state s --mode 256 --page 1 x.png", "velca: --page is for 16 colours only"},
            Case{"screenshot --state s x.jpg", "velca: x.jpg: PNG is the only format written here"},
-           Case{"run --state s --record x.png wipeplay", "velca: x.png: GIF is the only format written here"},
+           Case{"run --state s --record x.png wipeplay", "velca: x.png: a recording is written as "},
            Case{"run --state s --screenshot - wipeplay", "velca: standard output carries the program's own output"},
-           Case{"demo --out demo.mp4", "velca: demo.mp4: GIF is the only format written here"},
+           Case{"demo --out demo.avi", "velca: demo.avi: a recording is written as "},
        }) {
     SCOPED_TRACE(wrong.arguments);
     const auto result = both(bin("velca") + " " + wrong.arguments);

@@ -151,7 +151,7 @@ TEST(PatternCommand, MalformedInputGetsAMessageAndWritesNothing) {
       {"preview short p.gif", "short.wpt: 100 bytes"},
       {"preview good p.gif --picture text.png", "text.png"},
       {"preview good p.gif --wait 10", "--wait"},
-      {"preview good p.png", "p.png: GIF is the only format written here"},
+      {"preview good p.png", "p.png: a recording is written as "},
       {"preview good p.gif --once --loop 3", "excludes"},
       {"show good --png p.jpg", "p.jpg: PNG is the only format written here"},
       {"show nosuchkind", "nosuchkind.wpt: no such pattern file, nor a bundled pattern"},
