@@ -26,8 +26,6 @@ std::string pattern_path(const std::string& name) {
   return folders + host_file_name(buffer);
 }
 
-std::filesystem::path bundled_patterns() { return data_directory() / "patterns"; }
-
 std::filesystem::path find_pattern_file(const std::string& name) {
   const std::filesystem::path here = pattern_path(name);
   std::error_code error;
