@@ -9,7 +9,8 @@
 namespace frontend {
 
 HeadlessHost::HeadlessHost(const HeadlessOptions& options)
-    : options_(options),
+    : DiskHost(options.data_path),
+      options_(options),
       mirror_(stdout, ::isatty(STDOUT_FILENO) == 1) {}
 
 void HeadlessHost::pace(uint64_t now_ns) {

@@ -5,8 +5,10 @@
 // either free-running (virtual time) or held to the wall clock.
 #pragma once
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "headless/console_mirror.hpp"
 #include "headless/host_files.hpp"
@@ -22,6 +24,7 @@ struct HeadlessOptions {
   std::FILE* trace = nullptr;  // where trace lines go, or none
   MouseScriptPlayer* mouse = nullptr;  // the scripted mouse, or none: no mouse driver
   std::function<void(const pc98::MachineState&, const pc98::ChangedLines&)> on_frame;  // watches each frame, or none
+  std::vector<std::filesystem::path> data_path;  // where a file to read that is not here is looked for (host_files)
 };
 
 class HeadlessHost : public DiskHost {

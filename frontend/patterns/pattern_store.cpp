@@ -48,8 +48,6 @@ std::string reachable_pattern_path(const std::string& name) {
   throw Failure(FailureKind::bad_input, display_name(name) + ": not a pattern name the programs can reach: " + problem);
 }
 
-std::filesystem::path bundled_patterns() { return data_directory() / "patterns"; }
-
 std::filesystem::path find_pattern_file(const std::string& name) {
   const std::filesystem::path here = pattern_path(name);
   std::error_code error;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "files/data_directory.hpp"  // bundled_patterns()
 #include "pattern/pattern.hpp"
 
 namespace frontend {
@@ -29,8 +30,6 @@ std::string reachable_pattern_path(const std::string& name);
 // exists; otherwise, for a bare kind such as "spiral", the bundled pattern.
 std::filesystem::path find_pattern_file(const std::string& name);
 
-// The bundled patterns' folder.
-std::filesystem::path bundled_patterns();
 
 // The pattern (found as find_pattern_file says) of a file that holds exactly 256 bytes; anything else (missing,
 // unreadable, shorter or longer) throws Failure (bad input) saying what was found.
