@@ -77,6 +77,7 @@ int record_preview(const ErasePattern& pattern, const IndexedPicture& picture, c
                                        [&](const pc98::MachineState& shown, const pc98::ChangedLines& changed) {
                                          recorder.frame(shown, changed);
                                          progress.frame(shown.clock.now_ns);
+                                         if (options.on_retrace) options.on_retrace(shown.clock.now_ns);
                                        }},
                    pattern);
   pc98::Machine machine(host, std::move(state));
