@@ -26,7 +26,7 @@ test("each transform is the command line's", kTest, async () => {
     await page.selectOption("#pattern", "diagonal");
     await page.selectOption("#transform", choice);
     await page.click("#transform-go");
-    assert.match(await untilStatus(page, /^Saved|^Could not/), new RegExp(`^Saved ${name}\\.wpt`));
+    assert.match(await untilStatus(page, new RegExp(`${name}|^Could not`)), new RegExp(`^Saved ${name}\\.wpt`));
     assert.equal(await page.inputValue("#pattern"), name);
     const made = await downloaded(page, () => page.click("#download-pattern"));
     velca(["pattern", "transform", "diagonal", `${name}.wpt`, ...flags], folder);

@@ -73,8 +73,13 @@ async function start() {
   wireControls({ screen, patterns, tools, views });
   wireTabs($("tool-tabs"));
   screen.listen();
+  // The room for the screen changes with the window and the stage's width; its height follows the screen.
+  let width = 0;
   const refit = () => screen.fit();
-  new ResizeObserver(refit).observe($("stage"));
+  new ResizeObserver(([entry]) => {
+    if (entry.contentRect.width !== width) refit();
+    width = entry.contentRect.width;
+  }).observe($("stage"));
   window.addEventListener("resize", refit);
   refit();
   velca.call("draw");
