@@ -54,12 +54,26 @@ class CreatedFile : public pc98::HostFile {
   bool broken_ = false;
 };
 
-}  // namespace
-
-std::unique_ptr<pc98::HostFile> open_host_file(std::string_view name) {
-  ReadableFile file = open_regular_file(std::string(name));
+// The regular file at `path`, found through the one resolver, or null;
+// `missing` says whether nothing at all stands there.
+std::unique_ptr<pc98::HostFile> regular_file_at(const std::string& path, bool& missing) {
+  ReadableFile file = open_regular_file(path);
+  missing = file.error == ENOENT;
   if (!file.descriptor.valid()) return nullptr;
   return std::make_unique<ReadFile>(std::move(file.descriptor));
+}
+
+}  // namespace
+
+std::unique_ptr<pc98::HostFile> open_host_file(std::string_view name, std::span<const std::filesystem::path> data_path) {
+  bool missing = false;
+  std::unique_ptr<pc98::HostFile> file = regular_file_at(std::string(name), missing);
+  if (file || !missing || name.empty() || name.find('/') != std::string_view::npos) return file;
+  for (const std::filesystem::path& folder : data_path) {
+    bool not_there = false;
+    if ((file = regular_file_at((folder / name).string(), not_there))) return file;
+  }
+  return nullptr;
 }
 
 std::unique_ptr<pc98::HostFile> create_host_file(std::string_view name) {

@@ -7,9 +7,9 @@
 
 #include "eraser/wipeplay.hpp"
 #include "gif_reading.hpp"
-#include "headless/host_files.hpp"
 #include "kit/argv.hpp"
 #include "kit/bound_machine.hpp"
+#include "kit/disk_host.hpp"
 #include "media/gif_recorder.hpp"
 #include "media/monitor_shape.hpp"
 #include "media/picture_image.hpp"
@@ -85,7 +85,7 @@ int frames_on_the_global_table(const std::filesystem::path& path) {
 // Two recordings of one run: one looks only at the lines that the machine
 // says may have changed, the other at the whole screen in every frame that
 // changed at all.
-class TwoRecordings : public frontend::DiskHost {
+class TwoRecordings : public testing_support::OnDisk<testing_support::QuietHost> {
  public:
   TwoRecordings(const pc98::MachineState& start, const frontend::GifRecorderOptions& options)
       : by_lines_("lines.gif", start, options), whole_("whole.gif", start, options), shape_(options.shape) {
@@ -154,8 +154,9 @@ TEST(Recording, TheLinesTheMachineNamesGiveTheSamePicturesAsTheWholeScreen) {
     // The first picture carries its colours; on the screen's own lines the
     // changes to colour 0 all take the global table (in the monitor's shape
     // the lines that mix colours vary from frame to frame).
-    if (run.shape == frontend::PictureShape::screen)
+    if (run.shape == frontend::PictureShape::screen) {
       EXPECT_EQ(frames_on_the_global_table("lines.gif"), int(by_lines.pictures.size()) - 1) << which;
+    }
   }
 }
 
