@@ -1,5 +1,6 @@
 #include "window/window_host.hpp"
 #include "window/window_module.hpp"
+#include "window_build_identity.hpp"
 
 namespace frontend {
 namespace {
@@ -8,9 +9,11 @@ std::unique_ptr<WindowedHost> make_host(const WindowHostOptions& options, Headle
   return std::make_unique<WindowHost>(options, headless);
 }
 
-// The version is this build's own, compiled in here: every other function the
-// module calls comes from the executable that loaded it.
-constexpr WindowModule kModule{kWindowModuleInterface, VELCA_VERSION, make_host};
+constexpr WindowModule kModule{make_host};
+
+// This build's own version and identity, compiled in here: every other
+// function the module calls comes from the executable that loaded it.
+VELCA_WINDOW_NOTE(VELCA_VERSION " " VELCA_WINDOW_STRING(VELCA_WINDOW_MODULE_INTERFACE) " " VELCA_WINDOW_BUILD_IDENTITY);
 
 }  // namespace
 }  // namespace frontend
