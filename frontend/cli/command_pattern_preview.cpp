@@ -34,6 +34,7 @@ struct PreviewSettings {
   std::optional<std::filesystem::path> out_dir;
   std::optional<std::filesystem::path> picture;
   int wait = 1, mode = 16;
+  std::optional<VideoRate> rate;
   bool aspect_4_3 = false;
   Playback playback;
 };
@@ -53,7 +54,7 @@ int record_preview(const PreviewSettings& settings, const ErasePattern& pattern,
   RunOptions options;
   options.state_path = folder.path() / "machine.state";
   options.recording = recording_writer(out == "-" ? out : std::filesystem::absolute(out),
-                                       {.plays = settings.playback.plays, .hold_cs = settings.playback.hold_cs()});
+                                       {.plays = settings.playback.plays, .hold_cs = settings.playback.hold_cs(), .rate = settings.rate});
   options.look.aspect_4_3 = settings.aspect_4_3;
   options.program = "wipeplay";
   options.arguments = {"preview", std::to_string(settings.wait)};
@@ -125,6 +126,7 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
       ->transform(decimal())
       ->check(CLI::IsMember({16, 256}));
   add_playback_options(*preview, settings->playback);
+  add_rate_option(*preview, settings->rate);
   add_aspect_option(*preview, settings->aspect_4_3,
                     "square: a 640 x 400 GIF, pixel for pixel (default); 4:3: 640 x 480, as the PC-98 monitor "
                     "shows it");
