@@ -9,11 +9,12 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
 DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev \
-  libcli11-dev libdeflate-dev libsdl2-dev libfreetype-dev xfonts-shinonome libpng-dev libjpeg-dev libgif-dev libimagequant-dev libimlib2-dev libwebp-dev libavcodec-dev libavformat-dev libswscale-dev help2man
+  libcli11-dev libdeflate-dev libsdl2-dev libfreetype-dev xfonts-shinonome libpng-dev libjpeg-dev libgif-dev libimagequant-dev libimlib2-dev libwebp-dev \
+  libavcodec-dev libavformat-dev libswscale-dev man-db
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build demo test test-sanitize rebaseline bench install uninstall fuzz web web-configure web-serve test-web bench-web clean
+.PHONY: deps configure build demo test test-sanitize rebaseline rebaseline-new bench install uninstall fuzz web web-configure web-serve test-web bench-web clean
 
 # Installs whichever of DEBIAN_PACKAGES is missing; the targets that need more
 # packages call it with their own added.
@@ -37,9 +38,13 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Accepts what the programs do now as the golden cases' expected outputs
-# (tests/golden/<case>/expected/); look at `git diff tests/golden` before committing.
+# (tests/golden/<case>/expected/); look at `git diff tests/golden` before
+# committing. rebaseline-new writes only the cases that have none yet.
 rebaseline: build
 	cd $(BUILD) && VELCA_REBASELINE=1 ctest --output-on-failure -j $(JOBS) -R '^golden/'
+
+rebaseline-new: build
+	cd $(BUILD) && VELCA_REBASELINE=new ctest --output-on-failure -j $(JOBS) -R '^golden/'
 
 test-sanitize: deps
 	@[ -f $(SAN_BUILD)/build.ninja ] || cmake -G Ninja -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELCA_SANITIZE=ON -DVELCA_BENCH=OFF

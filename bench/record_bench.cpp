@@ -24,6 +24,7 @@
 #include "eraser/wipeplay.hpp"
 #include "kit/argv.hpp"
 #include "kit/bound_machine.hpp"
+#include "kit/disk_host.hpp"
 #include "media/gif_recorder.hpp"
 #include "media/monitor_shape.hpp"
 #include "pc98/boot.hpp"
@@ -49,7 +50,7 @@ Job& job() {
 
 void run_wipeplay() { eraser::wipeplay_main(job().wipeplay.argc(), job().wipeplay.argv()); }
 
-class RecordingHost : public testing_support::QuietHost {
+class RecordingHost : public testing_support::OnDisk<testing_support::QuietHost> {
  public:
   RecordingHost(const std::filesystem::path& path, const pc98::MachineState& start) : recorder(path, start, {}) {}
   void frame(const pc98::MachineState& state, const pc98::ChangedLines& changed) override {
@@ -111,7 +112,7 @@ size_t compress(const GifFileType* recorded) {
 }
 
 // Renders what the recorder renders, and nothing more.
-class RenderingHost : public testing_support::QuietHost {
+class RenderingHost : public testing_support::OnDisk<testing_support::QuietHost> {
  public:
   void frame(const pc98::MachineState& state, const pc98::ChangedLines& changed) override {
     if (changed.empty()) return;

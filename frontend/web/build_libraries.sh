@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the C libraries the page links (zlib, libpng, giflib, libimagequant,
 # libdeflate's checksum)
-# with emcc from Debian's own source packages, into DIR/lib and DIR/include.
+# with emcc from Debian's own source packages, into DIR/lib, with each
+# library's headers in a folder of its own, DIR/include/<family> (the build's
+# fence knows a library's headers by that folder).
 # apt runs with a source list and state of its own under DIR, made from the
 # machine's Debian entries, so the machine's apt configuration stays as it is.
 set -euo pipefail
@@ -50,11 +52,17 @@ archive() {  # archive NAME SOURCE-DIR FILES...
   mkdir -p "$dir/obj/$name"
   for file in "$@"; do
     local object=$dir/obj/$name/$(basename "${file%.c}").o
-    emcc "${flags[@]}" -I"$from" -I"$prefix/include" -c "$from/$file" -o "$object"
+    emcc "${flags[@]}" -I"$from" -I"$prefix/include/zlib" -c "$from/$file" -o "$object"
     objects+=("$object")
   done
   rm -f "$prefix/lib/lib$name.a"
   emar rcs "$prefix/lib/lib$name.a" "${objects[@]}"
+}
+headers() {  # headers FAMILY SOURCE-DIR FILES...
+  local family=$1 from=$2
+  shift 2
+  mkdir -p "$prefix/include/$family"
+  for file in "$@"; do cp "$from/$file" "$prefix/include/$family/"; done
 }
 
 if [ ! -f "$prefix/lib/libz.a" ]; then
@@ -62,29 +70,29 @@ if [ ! -f "$prefix/lib/libz.a" ]; then
   flags+=(-DZ_HAVE_UNISTD_H)
   archive z "$z" adler32.c compress.c crc32.c deflate.c gzclose.c gzlib.c gzread.c gzwrite.c infback.c \
     inffast.c inflate.c inftrees.c trees.c uncompr.c zutil.c
-  cp "$z/zlib.h" "$z/zconf.h" "$prefix/include/"
   flags=(-O2 -DNDEBUG -w)
 fi
+headers zlib "$(source_of zlib)" zlib.h zconf.h
+png=$(source_of libpng1.6)
+cp "$png/scripts/pnglibconf.h.prebuilt" "$png/pnglibconf.h"
 if [ ! -f "$prefix/lib/libpng16.a" ]; then
-  png=$(source_of libpng1.6)
-  cp "$png/scripts/pnglibconf.h.prebuilt" "$png/pnglibconf.h"
   archive png16 "$png" png.c pngerror.c pngget.c pngmem.c pngpread.c pngread.c pngrio.c pngrtran.c \
     pngrutil.c pngset.c pngtrans.c pngwio.c pngwrite.c pngwtran.c pngwutil.c
-  cp "$png/png.h" "$png/pngconf.h" "$png/pnglibconf.h" "$prefix/include/"
 fi
+headers png "$png" png.h pngconf.h pnglibconf.h
 if [ ! -f "$prefix/lib/libgif.a" ]; then
   gif=$(source_of giflib)
   archive gif "$gif" dgif_lib.c egif_lib.c gifalloc.c gif_err.c gif_font.c gif_hash.c openbsd-reallocarray.c
-  cp "$gif/gif_lib.h" "$prefix/include/"
 fi
+headers gif "$(source_of giflib)" gif_lib.h
 if [ ! -f "$prefix/lib/libimagequant.a" ]; then
   quant=$(source_of libimagequant)
   archive imagequant "$quant" pam.c mediancut.c blur.c mempool.c kmeans.c nearest.c libimagequant.c
-  cp "$quant/libimagequant.h" "$prefix/include/"
 fi
+headers imagequant "$(source_of libimagequant)" libimagequant.h
 if [ ! -f "$prefix/lib/libdeflate.a" ]; then
   deflate=$(source_of libdeflate)
   archive deflate "$deflate" lib/crc32.c lib/utils.c
-  cp "$deflate/libdeflate.h" "$prefix/include/"
 fi
+headers deflate "$(source_of libdeflate)" libdeflate.h
 echo "libraries in $prefix/lib"

@@ -13,6 +13,7 @@
 #include "kit/clicks.hpp"
 #include "kit/command.hpp"
 #include "kit/files.hpp"
+#include "kit/disk_host.hpp"
 #include "kit/recording_host.hpp"
 
 namespace editor_testing {
@@ -21,7 +22,7 @@ using testing_support::click_every_square;
 using testing_support::click_square;
 using testing_support::square;
 
-class ScriptedHost : public testing_support::RecordingHost {
+class ScriptedHost : public testing_support::OnDisk<testing_support::RecordingHost> {
  public:
   explicit ScriptedHost(const std::string& script) : player_(frontend::parse_mouse_script(script, "test script")) {}
   bool mouse_present() override { return true; }
@@ -49,7 +50,7 @@ inline SessionResult run_session(const std::string& script, std::vector<std::str
                                  std::deque<std::string> typed = {}) {
   testing_support::ScratchDirectory scratch("editor");
   testing_support::BoundMachine<ScriptedHost> m(pc98::ColourMode::colour16, script);
-  m.host.typed = std::move(typed);
+  for (std::string& line : typed) m.host.typed.push_back({std::move(line)});
   arguments.insert(arguments.begin(), "wipemake");
   testing_support::Argv argv(std::move(arguments));
   SessionResult result;

@@ -1,0 +1,2 @@
+// The command line reading the pictures' decoder.
+#include <Imlib2.h>
