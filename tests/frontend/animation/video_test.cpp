@@ -9,8 +9,6 @@
 
 #include "kit/command.hpp"
 #include "kit/files.hpp"
-#include "media/picture_image.hpp"
-#include "media/png_file.hpp"
 #include "patterns/pattern_generators.hpp"
 #include "pc98/raster.hpp"
 #include "video_reading.hpp"
@@ -29,26 +27,6 @@ double mean_error(const Picture& a, const Picture& b) {
   for (size_t i = 0; i < a.size(); ++i)
     sum += std::abs(a[i].red - b[i].red) + std::abs(a[i].green - b[i].green) + std::abs(a[i].blue - b[i].blue);
   return double(sum) / (3.0 * a.size());
-}
-
-// The picture that a 16-colour screen of bars takes exactly.
-void write_bars(const char* path) {
-  std::vector<uint8_t> rgb(640 * 400 * 3);
-  for (int y = 0; y < 400; ++y)
-    for (int x = 0; x < 640; ++x) {
-      const int colour = (x / 40 + y / 25) % 16;
-      uint8_t* p = &rgb[(size_t(y) * 640 + x) * 3];
-      p[0] = uint8_t(17 * (colour & 8 ? 15 : colour)), p[1] = uint8_t(17 * (colour * 7 % 16)), p[2] = uint8_t(17 * (colour * 5 % 16));
-      if (colour == 0) p[0] = p[1] = p[2] = 0;
-    }
-  frontend::write_png(path, rgb.data(), 640, 400);
-}
-
-Picture screen_of(const std::filesystem::path& png) {
-  const frontend::RgbImage image = frontend::decode_picture(png);
-  Picture pixels(size_t(image.width) * image.height);
-  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = {image.rgb[i * 3], image.rgb[i * 3 + 1], image.rgb[i * 3 + 2]};
-  return pixels;
 }
 
 // How many steps a decoded frame shows done: step s is done where the
