@@ -24,6 +24,7 @@ const filledSquares = (page) =>
 for (const size of kSizes) {
   test(`at ${size.width} x ${size.height} the screen, Play, Stop and the tool are in the first view`, kTest, async () => {
     const { page, context, failures } = await openPage(await newContext(size));
+    await page.waitForSelector("#order-view[data-name=random]");
     await page.screenshot({ path: join(tmpdir(), `velca-page-${size.width}x${size.height}.png`) });
     for (const id of ["screen", "play", "stop", "status", "tool-pattern"])
       assert.ok(within(await page.locator(`#${id}`).boundingBox(), size), `#${id} is not in the first view`);
