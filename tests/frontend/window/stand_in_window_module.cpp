@@ -5,6 +5,7 @@
 // its constructor runs, which the loader must never let happen.
 #include <unistd.h>
 
+#include "files/module_loader.hpp"
 #include "window/window_module.hpp"
 
 namespace {
@@ -17,7 +18,7 @@ __attribute__((constructor)) void announce() {
 }  // namespace
 
 #ifdef VELCA_STAND_IN_ENTRY
-VELCA_WINDOW_NOTE(VELCA_VERSION " " VELCA_WINDOW_STRING(VELCA_WINDOW_MODULE_INTERFACE) " another-build");
+VELCA_MODULE_NOTE(VELCA_VERSION " " VELCA_MODULE_STRING(VELCA_WINDOW_MODULE_INTERFACE) " another-build");
 
 extern "C" const frontend::WindowModule* velca_window_module() {
   static const frontend::WindowModule other_build{nullptr};

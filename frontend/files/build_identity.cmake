@@ -1,7 +1,7 @@
-# Writes window_build_identity.hpp: the identity of this build that the
-# window module carries in its note and the loader asks of it. It is the
+# Writes build_identity.hpp: the identity of this build that its
+# modules carry in their notes and the loader asks of them. It is the
 # SHA-256 of every front-end and machine header (the layouts that cross
-# between executable and module) and of the compiler and its flags, so two
+# between executable and modules) and of the compiler and its flags, so two
 # builds of one version that lay their objects out differently differ in it.
 #   cmake -DINPUTS=<file listing the headers> -DFLAGS=<compiler and flags> -DOUT=<header> -P build_identity.cmake
 file(READ ${INPUTS} headers)
@@ -12,7 +12,7 @@ foreach(header ${headers})
 endforeach()
 string(SHA256 identity "${all}")
 string(SUBSTRING ${identity} 0 32 identity)
-set(text "// Made by build_identity.cmake.\n#pragma once\n#define VELCA_WINDOW_BUILD_IDENTITY \"${identity}\"\n")
+set(text "// Made by build_identity.cmake.\n#pragma once\n#define VELCA_BUILD_IDENTITY \"${identity}\"\n")
 if(EXISTS ${OUT})
   file(READ ${OUT} old)
 endif()

@@ -2,7 +2,7 @@
 // few reads a note needs (the header, the program headers, the note
 // segments) do not call for libelf, which every start of velca would map
 // (with zlib) for this one look.
-#include "window/elf_note.hpp"
+#include "files/elf_note.hpp"
 
 #include <elf.h>
 #include <link.h>
