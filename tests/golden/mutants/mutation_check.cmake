@@ -1,0 +1,71 @@
+# cmake -DRUNNER=velca_golden -DVELCA=velca -DMUTANTS_VELCA=velca_eraser_mutants -DCASES=<case;...>
+#       -DSCRATCH=<folder> -P mutation_check.cmake
+#
+# The erase cases catch faults of the eraser: each case (a copy, so that
+# nothing can write into the source tree) passes on the eraser's unchanged
+# copy, and fails on each mutant (eraser_mutants.cmake) by what the screen
+# shows, with the status the real eraser has. And no two of its screens (at
+# the moments during the run, and at the end) show the same: given in each
+# other's place, every one differs.
+# Compared, never re-baselined, also when a re-baseline runs around it.
+unset(ENV{VELCA_REBASELINE})
+include(${CMAKE_CURRENT_LIST_DIR}/eraser_mutants.cmake)
+file(REMOVE_RECURSE ${SCRATCH})
+if(NOT CASES)
+  message(FATAL_ERROR "no erase case: none shows the screen during its run (expected/screen-at-WHEN.png)")
+endif()
+
+function(run_case velca copy expected_result)
+  execute_process(COMMAND ${RUNNER} ${velca} ${copy} ${SCRATCH}/run RESULT_VARIABLE status OUTPUT_VARIABLE output
+                  ERROR_VARIABLE output)
+  if(NOT status EQUAL expected_result)
+    message(FATAL_ERROR "velca_golden exited with ${status}, not ${expected_result}, on ${copy} "
+      "(VELCA_ERASER_MUTANT=$ENV{VELCA_ERASER_MUTANT}):\n${output}")
+  endif()
+  set(output "${output}" PARENT_SCOPE)
+endfunction()
+
+foreach(case ${CASES})
+  get_filename_component(name ${case} NAME)
+  set(copy ${SCRATCH}/${name})
+  file(COPY ${case}/ DESTINATION ${copy})
+
+  foreach(mutant ${ERASER_MUTANTS})
+    set(ENV{VELCA_ERASER_MUTANT} ${mutant})
+    if(mutant STREQUAL "none")
+      run_case(${MUTANTS_VELCA} ${copy} 0)
+      continue()
+    endif()
+    run_case(${MUTANTS_VELCA} ${copy} 1)
+    if(NOT output MATCHES "pixels differ" OR output MATCHES "status differs")
+      message(FATAL_ERROR "${name}, mutant ${mutant}: not caught by what the screen shows:\n${output}")
+    endif()
+    string(REGEX MATCHALL "[a-z0-9-]+\\.png: [0-9]+ pixels differ" caught "${output}")
+    list(JOIN caught "; " caught)
+    message(STATUS "${name}, mutant ${mutant}: ${caught}")
+  endforeach()
+  unset(ENV{VELCA_ERASER_MUTANT})
+
+  # Each screen given in place of every other: all must differ.
+  file(GLOB screens RELATIVE ${copy}/expected ${copy}/expected/screen-at-*.png)
+  list(APPEND screens screen.png)
+  list(LENGTH screens count)
+  if(count LESS 3)
+    message(FATAL_ERROR "${name}: an erase case shows the screen at two moments or more during the run, and at its end")
+  endif()
+  math(EXPR last "${count} - 1")
+  foreach(shift RANGE 1 ${last})
+    foreach(index RANGE ${last})
+      math(EXPR other "(${index} + ${shift}) % ${count}")
+      list(GET screens ${index} screen)
+      list(GET screens ${other} replacement)
+      file(COPY_FILE ${case}/expected/${replacement} ${copy}/expected/${screen})
+    endforeach()
+    run_case(${VELCA} ${copy} 1)
+    foreach(screen ${screens})
+      if(NOT output MATCHES "${screen}: [0-9]+ pixels differ")
+        message(FATAL_ERROR "${name}: ${screen} shows the same as another of its screens:\n${output}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
