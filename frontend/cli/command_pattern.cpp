@@ -31,7 +31,7 @@ constexpr const char* kPatternNameHelp =
 // given with ".wpt" appended, says which file it wrote.
 void save_and_tell(const std::string& name, const ErasePattern& pattern) {
   const std::string path = save_pattern(name, pattern);
-  if (path != name + ".wpt" && path != name) std::printf("wrote %s\n", path.c_str());
+  if (path != name + ".wpt" && path != name) report_info("wrote " + path);
 }
 
 RulePolarity polarity_of(const std::string& tool) {
@@ -102,22 +102,32 @@ void add_show(CLI::App& pattern, int& status) {
 
 void add_export(CLI::App& pattern, int& status) {
   struct Settings {
-    std::string name, size = "640x400", tool;
+    std::string name, size = "640x400", tool, format;
     std::filesystem::path out;
   };
   auto settings = std::make_shared<Settings>();
   CLI::App* command = pattern.add_subcommand("export", "Write a pattern as a greyscale rule image (luma map)");
   command->add_option("NAME", settings->name, kPatternNameHelp)->required();
-  command->add_option("OUT", settings->out, "OUT.pgm (16 bits: step x 257) or OUT.png (8 bits: the step)")->required();
+  command->add_option("OUT", settings->out,
+                      "OUT.pgm (16 bits: step x 257) or OUT.png (8 bits: the step); - for standard output")
+      ->required();
+  command->add_option("--format", settings->format, "The format written to - (default png); a file's name says its own")
+      ->option_text("pgm|png")
+      ->check(CLI::IsMember({"pgm", "png"}));
   command->add_option("--size", settings->size, "Image size, the tile repeated (default 640x400)")
       ->option_text("WxH");
   command->add_option("--for", settings->tool, kPolarityHelp)
       ->option_text("mlt|renpy")
       ->check(CLI::IsMember({"mlt", "renpy"}));
   command->callback([settings, &status] {
+    check_output_name(settings->out, std::vector<std::string>{".pgm", ".png"}, "PGM or PNG");
+    const bool to_standard_output = settings->out == "-";
+    if (!settings->format.empty() && !to_standard_output)
+      throw Failure(FailureKind::usage, "--format is for - (standard output); a file's name says its format");
     const auto [width, height] = parse_size(settings->size);
     const RulePolarity polarity = polarity_of(settings->tool);
-    write_rule_image(load_whole_pattern(settings->name), polarity, width, height, settings->out);
+    write_rule_image(load_whole_pattern(settings->name), polarity, width, height, settings->out,
+                     to_standard_output && settings->format.empty() ? "png" : settings->format);
     status = 0;
   });
 }

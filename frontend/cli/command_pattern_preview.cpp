@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "files/output_file.hpp"
 #include "files/temporary_folder.hpp"
 #include "files/working_folder.hpp"
+#include "headless/run_progress.hpp"
 #include "media/demo_picture.hpp"
 #include "media/picture_reduce.hpp"
 #include "patterns/pattern_store.hpp"
@@ -70,6 +72,12 @@ int record_previews(const PreviewSettings& settings, const std::vector<ErasePatt
   std::fflush(nullptr);
   std::vector<pid_t> running;
   int status = 0;
+  // One line for the whole batch, the previews done and the time left; each
+  // preview's own run stays silent, so that their lines do not fight.
+  const bool show_progress = ::isatty(STDERR_FILENO) == 1 && !quiet();
+  const auto started = std::chrono::steady_clock::now();
+  size_t done = 0;
+  bool shown = false;
   const auto reap_one = [&] {
     int child = 0;
     const pid_t pid = ::wait(&child);
@@ -77,12 +85,18 @@ int record_previews(const PreviewSettings& settings, const std::vector<ErasePatt
     running.erase(std::remove(running.begin(), running.end(), pid), running.end());
     const int code = WIFEXITED(child) ? WEXITSTATUS(child) : 128 + WTERMSIG(child);
     if (status == 0) status = code;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (show_progress && ++done < patterns.size() && wall >= 2) {
+      std::fprintf(stderr, "\r%s\033[K", progress_line("previews", "previews", done, patterns.size(), wall).c_str());
+      shown = true;
+    }
   };
   for (size_t i = 0; i < patterns.size(); ++i) {
     while (running.size() >= at_once) reap_one();
     const pid_t pid = ::fork();
     if (pid < 0) throw Failure(FailureKind::machine, "cannot start a preview: " + std::string(std::strerror(errno)));
     if (pid == 0) {
+      set_quiet(true);
       int code;
       try {
         code = record_preview(settings, patterns[i], reduced, outs[i]);
@@ -95,6 +109,7 @@ int record_previews(const PreviewSettings& settings, const std::vector<ErasePatt
     running.push_back(pid);
   }
   while (!running.empty()) reap_one();
+  if (shown) std::fputs("\r\033[K", stderr);
   return status;
 }
 

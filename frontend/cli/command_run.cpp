@@ -24,6 +24,7 @@ void add_run_command(CLI::App& app, int& status, const bool& options_ended) {
     int plays = 1;
     bool hold = false;
     bool raw_bytes = false;
+    std::vector<std::filesystem::path> append;
     PictureLook look;
   };
   auto settings = std::make_shared<Settings>();
@@ -75,6 +76,12 @@ void add_run_command(CLI::App& app, int& status, const bool& options_ended) {
   run->add_flag("--raw-bytes", settings->raw_bytes,
                 "Arguments and standard input are Shift JIS already: hand them over unconverted (default: "
                 "converted from the locale's encoding)");
+  run->add_option("--append", settings->append,
+                  "Look in DIR for a file the program reads and the current folder does not hold, before the "
+                  "bundled patterns (as DOS's APPEND); may be given again, each searched in turn")
+      ->option_text("DIR")
+      ->allow_extra_args(false)  // one DIR each time; PROGRAM follows
+      ->check(CLI::ExistingDirectory);
   run->callback([run, settings, &status, &options_ended] {
     std::vector<std::string> rest = run->remaining();
     if (rest.empty()) throw CLI::RequiredError("PROGRAM");
@@ -102,6 +109,7 @@ void add_run_command(CLI::App& app, int& status, const bool& options_ended) {
     options.timed_screenshots = std::move(timed_screenshots);
     if (settings->record) options.recording = recording_writer(*settings->record, {.plays = settings->plays});
     options.raw_bytes = settings->raw_bytes;
+    options.append = settings->append;
     options.program = rest.front();
     options.arguments.assign(rest.begin() + 1, rest.end());
     status = run_program(options);

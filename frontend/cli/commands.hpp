@@ -4,6 +4,8 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "interactive/picture_layout.hpp"
 
@@ -48,6 +50,10 @@ void add_playback_options(CLI::App& command, Playback& playback);
 // in any case, or "-" for standard output when that is not a terminal.
 // Anything else is refused as a usage error before any work is done.
 void check_output_name(const std::filesystem::path& path, const std::string& extension, const std::string& format);
+// The same for an output of several formats: one of `extensions`, whose
+// formats `formats` names ("PGM or PNG").
+void check_output_name(const std::filesystem::path& path, const std::vector<std::string>& extensions,
+                       const std::string& formats);
 
 // Binary bytes for standard output: refused on a terminal (which they would
 // garble) unless the user insists.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -126,7 +127,7 @@ GreyImage read_pgm(const std::filesystem::path& path, const std::string& bytes) 
 
 GreyImage read_grey(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw Failure(FailureKind::bad_input, path.string() + ": cannot be opened");
+  if (!in) throw Failure(FailureKind::bad_input, path.string(), "cannot be opened: " + std::string(std::strerror(errno)));
   std::string head(2, '\0');
   in.read(head.data(), 2);
   if (head == "P5") {
@@ -192,8 +193,8 @@ RulePolarity polarity_for_tool(const std::string& tool) {
 }
 
 void write_rule_image(const ErasePattern& pattern, RulePolarity polarity, int width, int height,
-                      const std::filesystem::path& path) {
-  const std::string extension = lower_extension(path);
+                      const std::filesystem::path& path, const std::string& format) {
+  const std::string extension = format.empty() ? lower_extension(path) : "." + format;
   if (extension != ".pgm" && extension != ".png")
     throw Failure(FailureKind::bad_input, path.string() + ": the rule image's name must end in .png or .pgm");
   if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide ||

@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "files/data_directory.hpp"
 #include "files/failure.hpp"
 #include "media/recording_frames.hpp"
 #include "headless/headless_host.hpp"
@@ -26,16 +27,15 @@
 namespace frontend {
 namespace {
 
-// The program's arguments as it sees them: in Shift JIS.
+// The program's arguments as it sees them: in Shift JIS, with a line on
+// standard error for each argument that holds a character without a form there.
 std::vector<std::string> dos_arguments(const RunOptions& options) {
   if (options.raw_bytes) return options.arguments;
   std::vector<std::string> converted;
   for (const std::string& argument : options.arguments) {
-    try {
-      converted.push_back(host_text_to_shift_jis(argument));
-    } catch (const Failure& failure) {
-      throw Failure(failure.kind(), "argument '" + argument + "'", failure.what());
-    }
+    ShiftJisText text = host_text_to_shift_jis(argument);
+    if (text.stand_ins) report_notice("argument '" + argument + "': " + stand_in_notice(text));
+    converted.push_back(std::move(text.bytes));
   }
   return converted;
 }
@@ -43,9 +43,8 @@ std::vector<std::string> dos_arguments(const RunOptions& options) {
 // Runs the program to its end. A machine stop (the window closed, the mouse
 // script ran out) ends it at once; it comes back as the failure it stands
 // for, to be reported once the machine has been saved as it stood.
-int run_on_machine(pc98::Machine& machine, ProgramMain entry, const RunOptions& options,
-                   const std::vector<std::string>& arguments, std::optional<Failure>& stopped) {
-  std::vector<std::string> words = dos_argument_vector(options.program, arguments);
+int run_on_machine(pc98::Machine& machine, ProgramMain entry, std::vector<std::string>& words,
+                   std::optional<Failure>& stopped) {
   pc98::MachineBinding binding(machine);
   try {
     return call_program(entry, words);
@@ -85,14 +84,18 @@ int run_and_save(const RunOptions& options) {
   std::optional<TimedScreenshots> timed_screenshots;
   if (!options.timed_screenshots.empty())
     timed_screenshots.emplace(options.timed_screenshots, state->clock.now_ns, picture_shape(options.look));
-  RunProgress progress(::isatty(STDERR_FILENO) == 1 ? stderr : nullptr);
+  std::vector<std::string> words = dos_argument_vector(options.program, arguments);
+  RunProgress progress(::isatty(STDERR_FILENO) == 1 && !quiet() ? stderr : nullptr,
+                       expected_frames(options.program, words, state->graphics.colour256));
   std::optional<HeadlessHost> headless;
   std::unique_ptr<WindowedHost> window;
   HeadlessOptions host_options{.real_time = options.real_time.value_or(false),
                                .raw_bytes = options.raw_bytes,
                                .trace = trace ? trace->stream() : nullptr,
                                .mouse = mouse ? &*mouse : nullptr,
-                               .on_frame = {}};
+                               .on_frame = {},
+                               .data_path = options.append};
+  host_options.data_path.push_back(bundled_patterns());
   host_options.on_frame = [&](const pc98::MachineState& shown, const pc98::ChangedLines& changed) {
     if (recorder) recorder->frame(shown, changed);
     if (timed_screenshots) timed_screenshots->frame(shown);
@@ -109,7 +112,7 @@ int run_and_save(const RunOptions& options) {
     headless.emplace(host_options);
   pc98::Machine machine(window ? static_cast<pc98::Host&>(*window) : *headless, std::move(state));
   std::optional<Failure> stopped;
-  const int status = run_on_machine(machine, entry, options, arguments, stopped);
+  const int status = run_on_machine(machine, entry, words, stopped);
   progress.finish();
   std::fflush(stdout);
   if (window) window->run_ended(machine.state());

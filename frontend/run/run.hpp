@@ -35,6 +35,9 @@ struct RunOptions {
   std::string program;
   std::vector<std::string> arguments;  // the program's own command line, in the user's encoding
   bool raw_bytes = false;  // arguments and standard input are Shift JIS already: handed over unconverted
+  // Folders where a file the program reads and the current folder lacks is
+  // looked for, before the bundled patterns (velca run --append DIR).
+  std::vector<std::filesystem::path> append;
 };
 
 // Converts the arguments to Shift JIS (a character without a Shift JIS form

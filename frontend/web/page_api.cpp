@@ -1,4 +1,4 @@
-// What the page's script calls (velca-page.js): the page's one machine, kept
+// What the page's script calls (site/js/): the page's one machine, kept
 // between programs as a state file keeps it, the two programs run on it, and
 // the pattern tools. Text arrives in UTF-8, the page's encoding, and reaches
 // the programs in Shift JIS by the same rule as the native command line. A
@@ -48,11 +48,12 @@ PageHost& canvas() {
 }
 
 // Runs `work`; 0 when it went through, else the failure's exit status with its message kept.
+// A program that was stopped keeps the stop's reason as its message.
 template <typename Work>
 int reporting(Work&& work) {
+  g_message.clear();
   try {
     work();
-    g_message.clear();
     return 0;
   } catch (const Failure& failure) {
     g_message = failure.what();
@@ -63,19 +64,31 @@ int reporting(Work&& work) {
   }
 }
 
-// The program on a machine, with its command tail (UTF-8) in Shift JIS, split as DOS splits it.
-int run_on(pc98::Machine& machine, const std::string& program, const std::string& tail) {
+bool g_stopped = false;  // the last run ended by the page's Stop
+
+// The program on a machine, with its arguments (UTF-8) in Shift JIS, split as
+// DOS splits its command tail; a character without a Shift JIS form reaches
+// it as the stand-in (the page checks a name with velca_page_pattern_name first).
+int run_on(pc98::Machine& machine, const std::string& program, const std::vector<std::string>& arguments) {
   const ProgramMain entry = find_program(program);
   if (!entry) throw Failure(FailureKind::machine, "no program named '" + program + "' is installed on this machine");
-  std::vector<std::string> words = dos_argument_vector(program, {host_text_to_shift_jis(tail)});
+  std::vector<std::string> dos_arguments;
+  for (const std::string& argument : arguments) dos_arguments.push_back(host_text_to_shift_jis(argument).bytes);
+  std::vector<std::string> words = dos_argument_vector(program, dos_arguments);
   pc98::MachineBinding binding(machine);
   try {
     return call_program(entry, words);
   } catch (const pc98::MachineStop& stop) {
     g_message = stop.what();
+    g_stopped = stop.exit_status() == kExitPageStopped;
     return stop.exit_status();
   }
 }
+
+// How far a recording in the page's worker has come, in emulated seconds.
+EM_JS(void, page_progress, (double emulated_seconds), {
+  if (Module.velcaProgress) Module.velcaProgress(emulated_seconds);
+});
 
 // The picture a preview or a sheet dissolves: the file's, fitted for the
 // monitor, or the demo's when none is given.
@@ -100,6 +113,9 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* velca_page_message() { return g_message.c_str(); }
 
+// Whether the last program run ended because the page stopped it.
+EMSCRIPTEN_KEEPALIVE int velca_page_was_stopped() { return g_stopped ? 1 : 0; }
+
 // The machine kept from an earlier visit; a damaged one is refused and the
 // machine stays as it is.
 EMSCRIPTEN_KEEPALIVE int velca_page_load(const uint8_t* bytes, int size) {
@@ -119,12 +135,16 @@ EMSCRIPTEN_KEEPALIVE void velca_page_reset(int colour256) {
 
 EMSCRIPTEN_KEEPALIVE void velca_page_draw() { canvas().show(*g_machine); }
 
-// Runs a program on the page's machine, drawing on the canvas in real time
-// (or at full speed), optionally recorded as a GIF; returns its exit status.
-// The machine is kept as the program left it, also when it was stopped.
-EMSCRIPTEN_KEEPALIVE int velca_page_run(const char* program, const char* tail, int real_time, const char* record_path) {
+// Runs a program with its `argc` arguments on the page's machine, drawing on
+// the canvas in real time (or at full speed), optionally recorded as a GIF;
+// returns its exit status. The machine is kept as the program left it, also
+// when it was stopped.
+EMSCRIPTEN_KEEPALIVE int velca_page_run(const char* program, const char* const* argv, int argc, int real_time,
+                                        const char* record_path) {
   std::optional<GifRecorder> recorder;
   int status = 0;
+  g_stopped = false;
+  const std::vector<std::string> arguments(argv, argv + argc);
   const int failed = reporting([&] {
     if (*record_path) recorder.emplace(record_path, *g_machine, GifRecorderOptions{});
     PageHost host(PageHostOptions{
@@ -133,7 +153,7 @@ EMSCRIPTEN_KEEPALIVE int velca_page_run(const char* program, const char* tail, i
           if (recorder) recorder->frame(shown, changed);
         }});
     pc98::Machine machine(host, *g_machine);
-    status = run_on(machine, program, tail);
+    status = run_on(machine, program, arguments);
     *g_machine = machine.state();
     if (recorder) recorder->finish(*g_machine);
   });
@@ -160,6 +180,25 @@ EMSCRIPTEN_KEEPALIVE int velca_page_pattern_new(const char* kind, double seed, i
     if (!made) throw Failure(FailureKind::bad_input, std::string("no pattern kind '") + kind + "'");
     save_pattern(name, reverse ? reversed_pattern(*made) : *made);
   });
+}
+
+// The name a pattern is listed and kept under in the page, which is the name
+// `wipeplay` opens it by: the pattern-file rule's file name without ".wpt".
+// An empty text, with the rule's message, for a name the programs cannot
+// reach (the programs' name rule: a blank, nothing before the first ".",
+// more than 75 bytes of Shift JIS before it, a character without a Shift JIS
+// form, a "?" or "*"); the page's patterns all live in its one folder, so a
+// name with a folder in it is refused too. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* velca_page_pattern_name(const char* name) {
+  g_text.clear();
+  reporting([&] {
+    const std::string given(name);
+    if (given.find_first_of("/\\") != std::string::npos)
+      throw Failure(FailureKind::bad_input, given + ": not a pattern name: a pattern in the page names no folder");
+    const std::string file = reachable_pattern_path(given);
+    g_text = file.substr(0, file.size() - 4);
+  });
+  return g_text.c_str();
 }
 
 // velca pattern transform: `mirror` is "x", "y" or empty, `rotate` 0, 90,
@@ -234,9 +273,10 @@ EMSCRIPTEN_KEEPALIVE int velca_page_preview(const char* name, int wait, int colo
     GifRecorder recorder(out_path, *state, GifRecorderOptions{.plays = 0, .hold_cs = 100});
     HeadlessHost host(HeadlessOptions{.on_frame = [&](const pc98::MachineState& shown, const pc98::ChangedLines& changed) {
       recorder.frame(shown, changed);
+      page_progress(static_cast<double>(shown.clock.now_ns) / 1e9);
     }});
     pc98::Machine machine(host, *state);
-    status = run_on(machine, "wipeplay", std::string(name) + " " + std::to_string(wait));
+    status = run_on(machine, "wipeplay", {name, std::to_string(wait)});
     recorder.finish(machine.state());
   });
   return failed ? failed : status;

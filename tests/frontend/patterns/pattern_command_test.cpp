@@ -60,7 +60,7 @@ TEST(PatternCommand, TheNameRuleTakesOnlyTheLastPathComponentAndSaysWhatItWrote)
   const struct {
     const char* name;
     const char* file;
-    const char* said;  // standard output: the file, when the rule changed the name
+    const char* said;  // the file, when the rule changed the name, as information on standard error
   } cases[] = {
       {"./sp", "./sp.wpt", ""},
       {"v1.2/ring", "v1.2/ring.wpt", ""},
@@ -69,7 +69,7 @@ TEST(PatternCommand, TheNameRuleTakesOnlyTheLastPathComponentAndSaysWhatItWrote)
       {"絵.txt", "絵.wpt", "wrote 絵.wpt\n"},
   };
   for (const auto& c : cases) {
-    const auto made = run_command(velca(std::string("pattern new spiral '") + c.name + "'"));
+    const auto made = run_command(velca(std::string("pattern new spiral '") + c.name + "' 2>&1"));
     EXPECT_EQ(made.status, 0) << c.name;
     EXPECT_EQ(made.out, c.said) << c.name;
     EXPECT_EQ(read_file(c.file), generated("spiral")) << c.name;
@@ -126,13 +126,19 @@ TEST(PatternCommand, MalformedInputGetsAMessageAndWritesNothing) {
   std::ofstream("text.png") << "not an image\n";
   std::filesystem::create_directory("folder.wpt");
   ASSERT_EQ(run_command(velca("pattern new rows good")).status, 0);
+  ASSERT_EQ(run_command(velca("pattern export good good.pgm")).status, 0);
   const struct {
-    const char* arguments;
+    std::string arguments;
     const char* message;
   } cases[] = {
       {"new nosuch p", "nosuch not in"},
       {"new rows p --seed 3", "--seed is only for the random kind"},
-      {"new rows p😀", "p😀: not a pattern name: '😀' has no Shift JIS form"},
+      {"new rows p😀", "p😀: not a pattern name the programs can reach: '😀' has no Shift JIS form"},
+      {"new random 'a b'", "a b: not a pattern name the programs can reach: the programs read a name up to its first blank"},
+      {"new rows sub/.x", "sub/.x: not a pattern name the programs can reach: nothing stands before its first '.'"},
+      {"new rows " + std::string(76, 'n'), "not a pattern name the programs can reach: more than 75 bytes of Shift JIS"},
+      {"new rows 'a*'", "a*: not a pattern name the programs can reach: DOS makes no file whose name holds a '?' or '*'"},
+      {"import good.pgm 'a b'", "a b: not a pattern name the programs can reach"},
       {"new random p --seed minus", "--seed"},
       {"new random p --seed 0x10", "--seed: '0x10' is not a decimal number"},
       {"show short", "short.wpt: 100 bytes, but a pattern file holds exactly 256"},
@@ -140,14 +146,14 @@ TEST(PatternCommand, MalformedInputGetsAMessageAndWritesNothing) {
       {"show missing", "missing.wpt: no such pattern file"},
       {"show folder", "folder.wpt: cannot read the pattern file: Is a directory"},
       {"export short p.pgm", "short.wpt: 100 bytes"},
-      {"export good p.bmp", "must end in .png or .pgm"},
+      {"export good p.bmp", "p.bmp: PGM or PNG are the only formats written here"},
       {"export good p.pgm --size 640", "--size 640: give it as WIDTHxHEIGHT"},
       {"export good p.pgm --size 0x400", "empty or too large"},
       {"export good p.pgm --size 30000x2", "empty or too large"},
       {"export good p.pgm --size x9", "--size x9"},
       {"export good p.pgm --for gimp", "gimp not in"},
       {"import text.png p", "text.png"},
-      {"import nothing.pgm p", "nothing.pgm"},
+      {"import nothing.pgm p", "nothing.pgm: cannot be opened: No such file or directory"},
       {"preview short p.gif", "short.wpt: 100 bytes"},
       {"preview good p.gif --picture text.png", "text.png"},
       {"preview good p.gif --wait 10", "--wait"},
@@ -158,7 +164,7 @@ TEST(PatternCommand, MalformedInputGetsAMessageAndWritesNothing) {
   };
   const std::set<std::string> before = folder_listing();
   for (const auto& c : cases) {
-    const auto result = run_command(velca(std::string("pattern ") + c.arguments + " 2>&1"));
+    const auto result = run_command(velca("pattern " + c.arguments + " 2>&1"));
     EXPECT_NE(result.status, 0) << c.arguments;
     EXPECT_NE(result.out.find(c.message), std::string::npos) << c.arguments << ": " << result.out;
     EXPECT_EQ(folder_listing(), before) << c.arguments;
@@ -176,6 +182,14 @@ TEST(PatternCommand, ExportImportRoundTripThroughTheCommandLine) {
     }
   ASSERT_EQ(run_command(velca("pattern export r map.png")).status, 0);
   EXPECT_EQ(frontend::decode_picture("map.png").width, 640);  // the PC-98 screen unless told
+  // To standard output: a PNG unless --format says PGM, each the file's bytes.
+  for (const char* format : {"png", "pgm"}) {
+    ASSERT_EQ(run_command(velca(std::string("pattern export r map.") + format)).status, 0);
+    const std::string option = std::string(format) == "pgm" ? " --format pgm" : "";
+    const auto piped = run_command(velca("pattern export r -" + option));
+    EXPECT_EQ(piped.status, 0) << format;
+    EXPECT_EQ(piped.out, read_file(std::string("map.") + format)) << format;
+  }
   // Read with the other tool's polarity, the order runs backwards.
   ASSERT_EQ(run_command(velca("pattern export r map.pgm --size 16x16 --for mlt")).status, 0);
   ASSERT_EQ(run_command(velca("pattern import map.pgm back --for renpy")).status, 0);

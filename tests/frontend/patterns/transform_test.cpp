@@ -95,7 +95,7 @@ TEST(PatternCommand, TransformWritesAHandMadeOrBundledPatternMoved) {
   EXPECT_EQ(read_file("turned.wpt"), std::string(reinterpret_cast<const char*>(expected.cell), 256));
 
   // A bundled kind by its name, and the output under the name rule.
-  const auto written = run_command(bin("velca") + " pattern transform spiral s.txt --mirror y");
+  const auto written = run_command(bin("velca") + " pattern transform spiral s.txt --mirror y 2>&1");
   EXPECT_EQ(written.status, 0);
   EXPECT_EQ(written.out, "wrote s.wpt\n");
   const ErasePattern mirrored = frontend::mirrored_pattern(*frontend::generate_pattern("spiral"), 'y');

@@ -1,7 +1,7 @@
 # The eraser's mutants: each the eraser's own code (programs/eraser/wipeplay.cpp)
 # with one fault that a golden case must catch, put in as a text replaced at
 # every place it stands, so that both colour modes' loops get it. "none" is
-# the code unchanged, the control that shows the copies themselves are sound.
+# the code unchanged, the control that shows the copy itself is sound.
 set(ERASER_MUTANTS none clear-in-step-0 reverse-order skip-a-cell)
 
 # Every cell goes in the first step, none in the others: the screen ends as

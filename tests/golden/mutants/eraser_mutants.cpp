@@ -1,9 +1,10 @@
 // The eraser replaced by one of its mutants (eraser_mutants.cmake), for the
-// golden cases' mutation check: linked into a copy of velca, this file's
-// eraser::wipeplay_main stands in for the eraser library's, whose object the
-// linker then never takes, and runs the mutant that VELCA_ERASER_MUTANT names.
-// Only this test executable has it; velca, wipeplay and the page run the eraser
-// as it is.
+// golden cases' mutation check. Linked into a copy of velca, this file defines
+// every symbol of the eraser's own object (its copy of the eraser's code
+// gives all but the entry), so the linker never takes that object from the
+// eraser library; its eraser::wipeplay_main runs the mutant that
+// VELCA_ERASER_MUTANT names. Only this test executable has it; velca,
+// wipeplay and the page run the eraser as it is.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

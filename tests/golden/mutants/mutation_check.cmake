@@ -3,10 +3,13 @@
 #
 # The erase cases catch faults of the eraser: each case (a copy, so that
 # nothing can write into the source tree) passes on the eraser's unchanged
-# copy, and fails on each mutant (eraser_mutants.cmake) by what the screen
-# shows, with the status the real eraser has. And no two of its screens (at
-# the moments during the run, and at the end) show the same: given in each
-# other's place, every one differs.
+# copy, and each mutant (eraser_mutants.cmake) fails a case of each colour
+# mode by what the screen shows, with the status the real eraser has (in a
+# case, a mutant may do just what the eraser does: with no wait, erasing
+# every cell in the first step writes what the steps write, in the same
+# order). And no two of a case's screens (at the moments during the run,
+# and at the end) show the same: given in each other's place, every one
+# differs.
 # Compared, never re-baselined, also when a re-baseline runs around it.
 unset(ENV{VELCA_REBASELINE})
 include(${CMAKE_CURRENT_LIST_DIR}/eraser_mutants.cmake)
@@ -30,19 +33,29 @@ foreach(case ${CASES})
   set(copy ${SCRATCH}/${name})
   file(COPY ${case}/ DESTINATION ${copy})
 
+  set(mode 16)
+  if(EXISTS ${case}/boot)
+    file(STRINGS ${case}/boot mode)
+  endif()
   foreach(mutant ${ERASER_MUTANTS})
     set(ENV{VELCA_ERASER_MUTANT} ${mutant})
     if(mutant STREQUAL "none")
       run_case(${MUTANTS_VELCA} ${copy} 0)
       continue()
     endif()
-    run_case(${MUTANTS_VELCA} ${copy} 1)
-    if(NOT output MATCHES "pixels differ" OR output MATCHES "status differs")
+    execute_process(COMMAND ${RUNNER} ${MUTANTS_VELCA} ${copy} ${SCRATCH}/run RESULT_VARIABLE status
+                    OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(status EQUAL 0)
+      message(STATUS "${name}, mutant ${mutant}: not caught (the fault does not show in this run)")
+      continue()
+    endif()
+    if(NOT status EQUAL 1 OR NOT output MATCHES "pixels differ" OR output MATCHES "status differs")
       message(FATAL_ERROR "${name}, mutant ${mutant}: not caught by what the screen shows:\n${output}")
     endif()
     string(REGEX MATCHALL "[a-z0-9-]+\\.png: [0-9]+ pixels differ" caught "${output}")
     list(JOIN caught "; " caught)
     message(STATUS "${name}, mutant ${mutant}: ${caught}")
+    set(caught_${mutant}_${mode} TRUE)
   endforeach()
   unset(ENV{VELCA_ERASER_MUTANT})
 
@@ -67,5 +80,13 @@ foreach(case ${CASES})
         message(FATAL_ERROR "${name}: ${screen} shows the same as another of its screens:\n${output}")
       endif()
     endforeach()
+  endforeach()
+endforeach()
+
+foreach(mutant ${ERASER_MUTANTS})
+  foreach(mode 16 256)
+    if(NOT mutant STREQUAL "none" AND NOT caught_${mutant}_${mode})
+      message(FATAL_ERROR "mutant ${mutant} passes every erase case on a ${mode}-colour machine")
+    endif()
   endforeach()
 endforeach()

@@ -1,0 +1,80 @@
+// Long work off the page's main thread (previews, rule images, pictures), so
+// the page never stands still: a second instance of the module runs one
+// function of the page's API at a time on the files, and the machine, that
+// the page hands it, and hands back what it wrote, with progress on the way.
+// Stop ends the worker; the page makes a new one for the next job.
+import { loadModule } from "./module.mjs";
+import { kWorkFolder } from "./patterns.mjs";
+
+let lastProgress = 0;
+const ready = loadModule({
+  velcaDraw() {},
+  velcaBell() {},
+  velcaInputSpot() {},
+  velcaEvents: [],
+  velcaProgress(seconds) {
+    const now = performance.now();
+    if (now - lastProgress < 100) return;
+    lastProgress = now;
+    postMessage({ progress: seconds });
+  },
+  print: () => {},
+  printErr: () => {},
+});
+
+// A picture as the module reads it: a PNG as it is; any other picture the
+// browser can read (JPEG, GIF, WebP, BMP, …) as a PNG the browser makes of it.
+async function asPng(bytes) {
+  if (bytes[0] === 0x89 && bytes[1] === 0x50 && bytes[2] === 0x4e && bytes[3] === 0x47) return bytes;
+  if (bytes[0] === 0x50 && bytes[1] === 0x35) return bytes;  // a PGM, which the rule-image reader takes
+  let bitmap;
+  try {
+    bitmap = await createImageBitmap(new Blob([bytes]), { premultiplyAlpha: "none", colorSpaceConversion: "none" });
+  } catch {
+    return bytes;  // the module says what it is not
+  }
+  const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+  canvas.getContext("2d").drawImage(bitmap, 0, 0);
+  return new Uint8Array(await (await canvas.convertToBlob({ type: "image/png" })).arrayBuffer());
+}
+
+async function run(velca, job) {
+  const { FS } = velca;
+  for (const folder of [kWorkFolder, "/tmp"]) if (!FS.analyzePath(folder).exists) FS.mkdir(folder);
+  FS.chdir(kWorkFolder);
+  for (const [path, bytes] of job.files)
+    FS.writeFile(path, job.pictures?.includes(path) ? await asPng(bytes) : bytes);
+  try {
+    if (job.machine) {
+      const loaded = velca.loadMachine(job.machine);
+      if (loaded !== 0) return { status: loaded, message: velca.message(), outputs: [] };
+    }
+    const outputs = [];
+    for (const step of job.steps ?? [job]) {
+      const status = velca.call(step.call, ...step.args);
+      if (status !== 0) return { status, message: velca.message(), outputs };
+      outputs.push(...[step.output ?? []].flat().map((output) => {
+        if (output === "machine") return velca.saveMachine();
+        const bytes = FS.readFile(output);
+        FS.unlink(output);
+        return bytes;
+      }));
+    }
+    return { status: 0, message: "", outputs, output: outputs[0] ?? null };
+  } finally {
+    for (const [path] of job.files) if (FS.analyzePath(path).exists) FS.unlink(path);
+  }
+}
+
+// { files: [[path, bytes]], pictures (those of the files that are pictures), machine (bytes or null),
+//   and one step { call, args, output } or steps: [those]; an output is a path, a list of them, or
+//   "machine" }
+onmessage = async ({ data: job }) => {
+  let answer;
+  try {
+    answer = await run(await ready, job);
+  } catch (error) {
+    answer = { status: -1, message: error.message ?? String(error), outputs: [] };
+  }
+  postMessage({ done: true, ...answer }, (answer.outputs ?? []).map((bytes) => bytes.buffer));
+};
