@@ -8,8 +8,7 @@
 # case, a mutant may do just what the eraser does: with no wait, erasing
 # every cell in the first step writes what the steps write, in the same
 # order). And no two of a case's screens (at the moments during the run,
-# and at the end) show the same: given in each other's place, every one
-# differs.
+# and at the end) hold the same pixels.
 # Compared, never re-baselined, also when a re-baseline runs around it.
 unset(ENV{VELCA_REBASELINE})
 include(${CMAKE_CURRENT_LIST_DIR}/eraser_mutants.cmake)
@@ -59,28 +58,24 @@ foreach(case ${CASES})
   endforeach()
   unset(ENV{VELCA_ERASER_MUTANT})
 
-  # Each screen given in place of every other: all must differ.
-  file(GLOB screens RELATIVE ${copy}/expected ${copy}/expected/screen-at-*.png)
-  list(APPEND screens screen.png)
+  # No two of its screens show the same (and the runner tells two that do).
+  file(GLOB screens ${case}/expected/screen-at-*.png)
+  list(APPEND screens ${case}/expected/screen.png)
   list(LENGTH screens count)
   if(count LESS 3)
     message(FATAL_ERROR "${name}: an erase case shows the screen at two moments or more during the run, and at its end")
   endif()
-  math(EXPR last "${count} - 1")
-  foreach(shift RANGE 1 ${last})
-    foreach(index RANGE ${last})
-      math(EXPR other "(${index} + ${shift}) % ${count}")
-      list(GET screens ${index} screen)
-      list(GET screens ${other} replacement)
-      file(COPY_FILE ${case}/expected/${replacement} ${copy}/expected/${screen})
-    endforeach()
-    run_case(${VELCA} ${copy} 1)
-    foreach(screen ${screens})
-      if(NOT output MATCHES "${screen}: [0-9]+ pixels differ")
-        message(FATAL_ERROR "${name}: ${screen} shows the same as another of its screens:\n${output}")
-      endif()
-    endforeach()
-  endforeach()
+  execute_process(COMMAND ${RUNNER} --same-screens ${screens} RESULT_VARIABLE status OUTPUT_VARIABLE output
+                  ERROR_VARIABLE output)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${name}: screens that show the same (${status}):\n${output}")
+  endif()
+  list(GET screens 0 first)
+  execute_process(COMMAND ${RUNNER} --same-screens ${screens} ${first} RESULT_VARIABLE status OUTPUT_VARIABLE output
+                  ERROR_VARIABLE output)
+  if(NOT status EQUAL 1 OR NOT output MATCHES "show the same")
+    message(FATAL_ERROR "velca_golden --same-screens does not tell a screen given twice (${status}):\n${output}")
+  endif()
 endforeach()
 
 foreach(mutant ${ERASER_MUTANTS})

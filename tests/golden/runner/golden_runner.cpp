@@ -5,6 +5,9 @@
 // environment it writes what the run produced into the case's expected/
 // folder instead, printing what that changes; with VELCA_REBASELINE=new it
 // does so only for a case that has no expected outputs yet, and compares the others.
+//
+// velca_golden --same-screens PICTURE...: names each two of the pictures
+// that hold the same pixels, and exits 1 when any do.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -98,11 +101,30 @@ void rebaseline(const fs::path& expected, const golden::Outcome& outcome, const 
       fs::copy_file(screen, expected / name, fs::copy_options::overwrite_existing);
 }
 
+int same_screens(int count, char** pictures) {
+  int same = 0;
+  for (int i = 0; i < count; ++i)
+    for (int j = i + 1; j < count; ++j)
+      if (golden::same_pixels(pictures[i], pictures[j])) {
+        std::printf("%s and %s show the same\n", pictures[i], pictures[j]);
+        ++same;
+      }
+  return same == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "--same-screens") {
+    try {
+      return same_screens(argc - 2, argv + 2);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "velca_golden: %s\n", error.what());
+      return 2;
+    }
+  }
   if (argc != 4) {
-    std::fprintf(stderr, "usage: velca_golden VELCA CASE SCRATCH\n");
+    std::fprintf(stderr, "usage: velca_golden VELCA CASE SCRATCH, or velca_golden --same-screens PICTURE...\n");
     return 2;
   }
   // Headless whatever desktop the tests run on.

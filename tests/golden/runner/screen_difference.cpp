@@ -43,4 +43,9 @@ std::string screen_difference(const std::filesystem::path& expected, const std::
          actual.string() + ", the differences in red on it " + diff_picture.string() + "\n";
 }
 
+bool same_pixels(const std::filesystem::path& a, const std::filesystem::path& b) {
+  const frontend::RgbImage first = frontend::decode_picture(a), second = frontend::decode_picture(b);
+  return first.width == second.width && first.height == second.height && first.rgb == second.rgb;
+}
+
 }  // namespace golden
