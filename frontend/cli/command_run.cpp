@@ -21,6 +21,7 @@ void add_run_command(CLI::App& app, int& status, const bool& options_ended) {
     bool no_mouse = false;
     std::optional<std::filesystem::path> screenshot, record;
     std::vector<std::string> timed_screenshots;
+    std::optional<VideoRate> rate;
     int plays = 1;
     bool hold = false;
     bool raw_bytes = false;
@@ -65,14 +66,15 @@ void add_run_command(CLI::App& app, int& status, const bool& options_ended) {
       ->allow_extra_args(false)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   run->add_option("--record", settings->record,
-                  "Record what the monitor shows, in true emulated time, as FILE.gif or FILE.webp (640 x 480 with "
-                   "--aspect 4:3)")
+                  "Record what the monitor shows, in true emulated time, as FILE.gif, FILE.webp, FILE.webm or "
+                   "FILE.mp4 (640 x 480 with --aspect 4:3)")
       ->option_text("FILE");
   run->add_option("--loop", settings->plays, "The recording plays N times (0: forever; default once)")
       ->option_text("N")
       ->transform(decimal())
       ->check(CLI::Range(0, kMaxPlays))
       ->needs("--record");
+  add_rate_option(*run, settings->rate);
   run->add_flag("--raw-bytes", settings->raw_bytes,
                 "Arguments and standard input are Shift JIS already: hand them over unconverted (default: "
                 "converted from the locale's encoding)");
@@ -107,7 +109,8 @@ void add_run_command(CLI::App& app, int& status, const bool& options_ended) {
     options.mouse_script = settings->mouse_script;
     options.screenshot_path = settings->screenshot;
     options.timed_screenshots = std::move(timed_screenshots);
-    if (settings->record) options.recording = recording_writer(*settings->record, {.plays = settings->plays});
+    if (settings->record)
+      options.recording = recording_writer(*settings->record, {.plays = settings->plays, .rate = settings->rate});
     options.raw_bytes = settings->raw_bytes;
     options.append = settings->append;
     options.program = rest.front();
