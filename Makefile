@@ -9,7 +9,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
 DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev \
-  libcli11-dev libdeflate-dev libsdl2-dev libfreetype-dev xfonts-shinonome libpng-dev libjpeg-dev libgif-dev libimagequant-dev libimlib2-dev help2man
+  libcli11-dev libdeflate-dev libsdl2-dev libfreetype-dev xfonts-shinonome libpng-dev libspng-dev libjpeg62-turbo-dev libgif-dev libwebp-dev libstb-dev libimagequant-dev help2man
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -106,9 +106,10 @@ test-web: web
 	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS)
 	@[ -d $(WEB_BUILD)/npm/node_modules/playwright-core ] || \
 	  npm install --no-save --no-audit --no-fund --prefix $(WEB_BUILD)/npm $(PLAYWRIGHT)
-	cmake --build $(BUILD) -j $(JOBS) --target velca
+	cmake --build $(BUILD) -j $(JOBS) --target velca velca_test_pictures
 	NODE_PATH=$(CURDIR)/$(WEB_BUILD)/npm/node_modules VELCA_SITE=$(CURDIR)/$(WEB_BUILD)/site \
-	  VELCA_PATTERNS=$(CURDIR)/data/patterns VELCA_NATIVE_BIN=$(CURDIR)/$(BUILD)/bin/velca VELCA_CHROMIUM=$${CHROMIUM:-$$(command -v chromium)} \
+	  VELCA_PATTERNS=$(CURDIR)/data/patterns VELCA_NATIVE_BIN=$(CURDIR)/$(BUILD)/bin/velca \
+	  VELCA_TEST_PICTURES=$(CURDIR)/$(BUILD)/bin/velca_test_pictures VELCA_CHROMIUM=$${CHROMIUM:-$$(command -v chromium)} \
 	  node --test tests/web/
 
 # Both take PREFIX whenever it is given, whatever build/ was configured with.

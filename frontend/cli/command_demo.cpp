@@ -15,7 +15,7 @@
 #include "media/demo_picture.hpp"
 #include "demo/demo.hpp"
 #include "patterns/pattern_store.hpp"
-#include "media/picture_reduce.hpp"
+#include "media/picture_road.hpp"
 #include "run/run.hpp"
 #include "state/state_file.hpp"
 #include "files/output_file.hpp"
@@ -33,7 +33,7 @@ int brightness(const pc98::Rgb& level) { return 3 * level.red + 6 * level.green 
 // caption on page 1; the picture's palette goes to the demo program's file.
 std::unique_ptr<pc98::MachineState> demo_machine(std::array<uint8_t, 48>& demo_palette) {
   std::unique_ptr<pc98::MachineState> state = pc98::boot_state(pc98::ColourMode::colour16);
-  show_picture(*state, reduce_picture(demo_picture(), PictureMode::colour16, true), PictureMode::colour16, 0);
+  show_picture(*state, screen_picture(demo_picture(), PictureLook{}));
   auto& palette = state->graphics.palette16;
   uint8_t brightest = 1, darkest = 1;
   for (uint8_t i = 1; i < 16; ++i) {

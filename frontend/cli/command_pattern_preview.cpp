@@ -18,7 +18,7 @@
 #include "files/temporary_folder.hpp"
 #include "files/working_folder.hpp"
 #include "media/demo_picture.hpp"
-#include "media/picture_reduce.hpp"
+#include "media/picture_road.hpp"
 #include "patterns/pattern_store.hpp"
 #include "pc98/boot.hpp"
 #include "run/run.hpp"
@@ -41,13 +41,12 @@ struct PreviewSettings {
 // picture, recorded into `out`. Returns wipeplay's exit status.
 int record_preview(const PreviewSettings& settings, const ErasePattern& pattern, const IndexedPicture& reduced,
                    const std::filesystem::path& out) {
-  const PictureMode mode = settings.mode == 256 ? PictureMode::colour256 : PictureMode::colour16;
   // wipeplay plays a copy in the machine's own folder, under a short DOS
   // name, wherever the pattern is on the host.
   TemporaryFolder folder("preview");
   write_whole_file(folder.path() / "preview.wpt", std::span<const uint8_t>(pattern.cell, PATTERN_CELLS));
   std::unique_ptr<pc98::MachineState> state = pc98::boot_state(pc98::ColourMode::colour16);
-  show_picture(*state, reduced, mode, 0);
+  show_picture(*state, reduced);
   save_state(folder.path() / "machine.state", *state);
   RunOptions options;
   options.state_path = folder.path() / "machine.state";
@@ -114,7 +113,7 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
                       "Record each pattern named into DIR/NAME.gif, as many at once as there are cores")
       ->option_text("DIR");
   preview->add_option("--picture", settings->picture,
-                      "Picture to dissolve, fitted as velca picture does (default: the demo picture)")
+                      "Picture to dissolve, fitted as velca picture does (default: the demo picture; - for standard input)")
       ->option_text("FILE");
   preview->add_option("--wait", settings->wait, "wipeplay's wait digit: retraces after each step (default 1)")
       ->option_text("N")
@@ -144,14 +143,12 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
       names.pop_back();
     }
     for (const std::filesystem::path& out : outs) check_output_name(out, ".gif", "GIF");
-    const PictureMode mode = settings->mode == 256 ? PictureMode::colour256 : PictureMode::colour16;
+    const PictureLook look{.mode = settings->mode == 256 ? PictureMode::colour256 : PictureMode::colour16};
     // Everything about the input is checked before anything is written.
     std::vector<ErasePattern> patterns;
     for (const std::string& name : names) patterns.push_back(load_whole_pattern(name));
-    const RgbImage picture = settings->picture ? fit_picture(decode_picture(*settings->picture), pc98::kScreenWidth,
-                                                             pc98::kScreenHeight, FitMode::fit, kMonitorPixelHeight)
-                                               : demo_picture();
-    const IndexedPicture reduced = reduce_picture(picture, mode, true);
+    const IndexedPicture reduced = settings->picture ? screen_picture(read_picture_file(*settings->picture), look)
+                                                     : screen_picture(demo_picture(), look);
     if (!settings->out_dir) {
       status = record_preview(*settings, patterns.front(), reduced, outs.front());
       return;

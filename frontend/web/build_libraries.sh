@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the C libraries the page links (zlib, libpng, giflib, libimagequant,
-# libdeflate's checksum)
-# with emcc from Debian's own source packages, into DIR/lib and DIR/include.
+# Builds the C libraries the page links (zlib, libpng; the picture gate's
+# libspng, libjpeg-turbo, giflib, libwebp and stb_image; libimagequant,
+# libdeflate's checksum) with emcc from Debian's own source packages, into
+# DIR/lib and DIR/include: the same decoders as the native build, so that a
+# picture gives the same screen in the page.
 # apt runs with a source list and state of its own under DIR, made from the
 # machine's Debian entries, so the machine's apt configuration stays as it is.
 set -euo pipefail
@@ -24,7 +26,7 @@ fi
 apt_private=(-o Dir::Etc::SourceList="$sources" -o Dir::Etc::SourceParts="$apt_dir/sources"
   -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" -o APT::Sandbox::User=root -qq)
 
-library_packages=(zlib libpng1.6 giflib libimagequant libdeflate)
+library_packages=(zlib libpng1.6 libspng libjpeg-turbo giflib libwebp libstb libimagequant libdeflate)
 have_all=1
 for package in "${library_packages[@]}"; do
   ls -d "$dir/src/$package"-*/ >/dev/null 2>&1 || have_all=0
@@ -71,6 +73,36 @@ if [ ! -f "$prefix/lib/libpng16.a" ]; then
   archive png16 "$png" png.c pngerror.c pngget.c pngmem.c pngpread.c pngread.c pngrio.c pngrtran.c \
     pngrutil.c pngset.c pngtrans.c pngwio.c pngwrite.c pngwtran.c pngwutil.c
   cp "$png/png.h" "$png/pngconf.h" "$png/pnglibconf.h" "$prefix/include/"
+fi
+if [ ! -f "$prefix/lib/libspng.a" ]; then
+  spng=$(source_of libspng)
+  archive spng "$spng" spng/spng.c
+  cp "$spng/spng/spng.h" "$prefix/include/"
+fi
+if [ ! -f "$prefix/lib/libjpeg.a" ]; then
+  # Its own CMake writes jconfig.h for the target (told the size of size_t,
+  # which its probe misreads under emcc); no SIMD in wasm, otherwise as Debian
+  # builds libjpeg62-turbo.
+  jpeg=$(source_of libjpeg-turbo)
+  emcmake cmake -S "$jpeg" -B "$dir/obj/jpeg" -G Ninja -DCMAKE_BUILD_TYPE=Release -DENABLE_SHARED=OFF \
+    -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DSIZE_T=4 -DUNSIGNED_LONG=4 >/dev/null
+  cmake --build "$dir/obj/jpeg" --target jpeg-static >/dev/null
+  cp "$dir/obj/jpeg/libjpeg.a" "$prefix/lib/"
+  cp "$jpeg/jpeglib.h" "$jpeg/jmorecfg.h" "$jpeg/jerror.h" "$dir/obj/jpeg/jconfig.h" "$prefix/include/"
+fi
+if [ ! -f "$prefix/lib/libwebp.a" ]; then
+  # The decoder and the demuxer (what the decoder does not use is left out
+  # when linking); the files for other processors' SIMD compile to nothing.
+  webp=$(source_of libwebp)
+  archive webp "$webp" $(cd "$webp" && ls src/dec/*.c src/dsp/*.c src/utils/*.c src/demux/demux.c)
+  mkdir -p "$prefix/include/webp"
+  cp "$webp"/src/webp/decode.h "$webp"/src/webp/demux.h "$webp"/src/webp/mux_types.h "$webp"/src/webp/types.h \
+    "$prefix/include/webp/"
+fi
+if [ ! -f "$prefix/include/stb/stb_image.h" ]; then
+  # A header of source, compiled into the media wing with its BMP reader alone.
+  mkdir -p "$prefix/include/stb"
+  cp "$(source_of libstb)/stb_image.h" "$prefix/include/stb/"
 fi
 if [ ! -f "$prefix/lib/libgif.a" ]; then
   gif=$(source_of giflib)

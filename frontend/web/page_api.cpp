@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "files/display_name.hpp"
 #include "files/failure.hpp"
 #include "headless/headless_host.hpp"
 #include "media/demo_picture.hpp"
 #include "media/gif_recorder.hpp"
-#include "media/picture_image.hpp"
-#include "media/picture_reduce.hpp"
+#include "media/picture_road.hpp"
 #include "patterns/pattern_generators.hpp"
 #include "patterns/pattern_show.hpp"
 #include "patterns/pattern_store.hpp"
@@ -36,6 +36,9 @@ namespace {
 std::unique_ptr<pc98::MachineState> g_machine = pc98::boot_state(pc98::ColourMode::colour16);
 std::vector<uint8_t> g_saved;
 std::string g_message, g_text;
+// The picture file the page handed over last, as it came (its bytes are
+// checked and decoded here, never by the browser).
+PictureFile g_picture;
 
 PageHost& canvas() {
   static PageHost host(PageHostOptions{});
@@ -124,15 +127,30 @@ EMSCRIPTEN_KEEPALIVE int velca_page_run(const char* program, const char* tail, i
   return failed ? failed : status;
 }
 
-// A picture file onto the graphics screen, fitted and reduced as velca picture does.
+// Room for a picture file of `size` bytes named `name`, for the page to fill
+// before it calls velca_page_picture, _preview or _rule_import; 0, with the
+// message, for a file larger than any picture read.
+EMSCRIPTEN_KEEPALIVE uint8_t* velca_page_picture_bytes(const char* name, double size) {
+  g_picture = {display_name(std::string(name)), {}};
+  const int failed = reporting([&] {
+    if (size > double(kMaxPictureFileBytes))
+      throw Failure(FailureKind::bad_input, g_picture.name + ": cannot read the picture: more than " +
+                                                std::to_string(kMaxPictureFileBytes) + " bytes");
+    g_picture.bytes.resize(static_cast<size_t>(size));
+  });
+  return failed ? nullptr : reinterpret_cast<uint8_t*>(g_picture.bytes.data());
+}
+
+// The picture handed over onto the graphics screen, fitted and reduced as velca picture does.
 // `monitor_aspect`: fitted for the PC-98 monitor's tall pixels (velca picture's
 // default), else as if they were square.
-EMSCRIPTEN_KEEPALIVE int velca_page_picture(const char* path, int colour256, int fit, int dither, int monitor_aspect) {
+EMSCRIPTEN_KEEPALIVE int velca_page_picture(int colour256, int fit, int dither, int monitor_aspect) {
   return reporting([&] {
-    const PictureMode mode = colour256 ? PictureMode::colour256 : PictureMode::colour16;
-    const RgbImage screen_picture = fit_picture(decode_picture(path), pc98::kScreenWidth, pc98::kScreenHeight,
-                                                fit_mode(fit), monitor_aspect ? kMonitorPixelHeight : 1);
-    show_picture(*g_machine, reduce_picture(screen_picture, mode, dither != 0), mode, 0);
+    const PictureLook look{.mode = colour256 ? PictureMode::colour256 : PictureMode::colour16,
+                           .fit = fit_mode(fit),
+                           .pixel_height = monitor_aspect ? kMonitorPixelHeight : 1,
+                           .dither = dither != 0};
+    show_picture(*g_machine, screen_picture(g_picture, look));
     canvas().show(*g_machine);
   });
 }
@@ -157,24 +175,23 @@ EMSCRIPTEN_KEEPALIVE int velca_page_rule_export(const char* name, const char* to
   return reporting([&] { write_rule_image(load_whole_pattern(name), polarity_for_tool(tool), width, height, out_path); });
 }
 
-EMSCRIPTEN_KEEPALIVE int velca_page_rule_import(const char* image_path, const char* tool, const char* name) {
-  return reporting([&] { save_pattern(name, read_rule_image(image_path, polarity_for_tool(tool))); });
+// The picture handed over, as a rule image.
+EMSCRIPTEN_KEEPALIVE int velca_page_rule_import(const char* tool, const char* name) {
+  return reporting([&] { save_pattern(name, read_rule_image(g_picture, polarity_for_tool(tool))); });
 }
 
-// velca pattern preview: wipeplay over a picture (the demo's when none is
-// given, fitted for the monitor) on a machine of its own, in virtual time,
-// recorded as a GIF.
-EMSCRIPTEN_KEEPALIVE int velca_page_preview(const char* name, int wait, int colour256, const char* picture_path,
+// velca pattern preview: wipeplay over a picture (the one handed over when
+// `with_picture`, else the demo's; fitted for the monitor) on a machine of
+// its own, in virtual time, recorded as a GIF.
+EMSCRIPTEN_KEEPALIVE int velca_page_preview(const char* name, int wait, int colour256, int with_picture,
                                             const char* out_path) {
   int status = 0;
   const int failed = reporting([&] {
-    const PictureMode mode = colour256 ? PictureMode::colour256 : PictureMode::colour16;
+    const PictureLook look{.mode = colour256 ? PictureMode::colour256 : PictureMode::colour16};
     load_whole_pattern(name);
-    const RgbImage picture = *picture_path ? fit_picture(decode_picture(picture_path), pc98::kScreenWidth,
-                                                         pc98::kScreenHeight, FitMode::fit, kMonitorPixelHeight)
-                                           : demo_picture();
+    const IndexedPicture picture = with_picture ? screen_picture(g_picture, look) : screen_picture(demo_picture(), look);
     std::unique_ptr<pc98::MachineState> state = pc98::boot_state(pc98::ColourMode::colour16);
-    show_picture(*state, reduce_picture(picture, mode, true), mode, 0);
+    show_picture(*state, picture);
     // As velca pattern preview records by default: played for ever, the first
     // and the last picture standing a second longer.
     GifRecorder recorder(out_path, *state, GifRecorderOptions{.plays = 0, .hold_cs = 100});

@@ -5,7 +5,8 @@
 // so a broken page fails instead of hanging.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtempSync, mkdirSync, copyFileSync, readFileSync, writeFileSync, rmSync } from "node:fs";
+import { mkdtempSync, mkdirSync, copyFileSync, readFileSync, readdirSync, writeFileSync, rmSync } from "node:fs";
+import { execFileSync } from "node:child_process";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createRequire } from "node:module";
@@ -160,6 +161,39 @@ test("a picture is fitted and reduced as velca picture does, in 16 and 256 colou
     assert.deepEqual(failures, []);
     await context.close();
   }
+});
+
+test("every kind of picture gives the native screen, and a refused one its message", kTest, async () => {
+  const pictures = join(folder, "pictures"), refused = join(folder, "refused");
+  execFileSync(process.env.VELCA_TEST_PICTURES, ["accepted", pictures]);
+  execFileSync(process.env.VELCA_TEST_PICTURES, ["refused", refused]);
+  const { page, context, failures } = await openPage();
+  const statusOf = async (file) => {
+    await page.setInputFiles("#picture-file", file);
+    await page.waitForFunction((name) => {
+      const text = document.getElementById("status").textContent;
+      return text === name || text.startsWith(`picture: ${name}:`);
+    }, file.split("/").pop(), kWait);
+    return page.textContent("#status");
+  };
+  for (const name of readdirSync(pictures)) {
+    assert.equal(await statusOf(join(pictures, name)), name);
+    const native = nativeFolder(`picture-${name}`);
+    velca(["picture", "--state", "m.state", join(pictures, name)], native);
+    assert.ok((await canvasRgb(page)).equals(screenshotRgb(native, "m.state")), `${name} differs from the native screen`);
+  }
+  for (const name of ["t-svg.png", "huge.jpg", "flatbomb.jpg", "cut.webp"]) {
+    let said = "";
+    try {
+      velca(["picture", "--state", "m.state", join(refused, name)], folder);
+    } catch (error) {
+      said = error.stderr.toString();
+    }
+    assert.equal(`velca: ${(await statusOf(join(refused, name))).replace(/^picture: /, "")}\n`,
+      said.replace(join(refused, name), name));
+  }
+  assert.deepEqual(failures, []);
+  await context.close();
 });
 
 test("a GIF preview and a rule image are the native files", kTest, async () => {

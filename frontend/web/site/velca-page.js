@@ -266,28 +266,25 @@ async function openPatterns(files) {
   persist();
 }
 
-// Pictures: a PNG goes to Velca's own reader as it is; any other picture the
-// browser can read (JPEG, GIF, WebP, BMP, …) goes through a PNG of it.
-async function pictureBytes(file) {
-  const bytes = new Uint8Array(await file.arrayBuffer());
-  if (bytes[0] === 0x89 && bytes[1] === 0x50 && bytes[2] === 0x4e && bytes[3] === 0x47) return bytes;
-  const bitmap = await createImageBitmap(file, { premultiplyAlpha: "none", colorSpaceConversion: "none" });
-  const canvas = document.createElement("canvas");
-  canvas.width = bitmap.width;
-  canvas.height = bitmap.height;
-  canvas.getContext("2d").drawImage(bitmap, 0, 0);
-  const blob = await new Promise((resolve) => canvas.toBlob(resolve, "image/png"));
-  return new Uint8Array(await blob.arrayBuffer());
+// Pictures: the file's bytes go to the module as they are, and its picture
+// gate tells the format, checks the size and decodes: the browser decodes
+// nothing. False, with the module's message, for a file larger than any
+// picture (refused before it is read).
+async function handPicture(name, blob) {
+  const room = (size) => withCStrings([name], (n) => Module._velca_page_picture_bytes(n, size));
+  if (!room(blob.size)) return false;
+  const bytes = new Uint8Array(await blob.arrayBuffer());
+  Module.HEAPU8.set(bytes, room(bytes.length));
+  return true;
 }
 async function openPicture(file) {
-  const bytes = await pictureBytes(file);
-  Module.FS.writeFile("/tmp/picture", bytes);
-  const status = withCStrings(["/tmp/picture"], (path) =>
-    Module._velca_page_picture(path, Number($("picture-mode").value), Number($("picture-fit").value),
-                               $("picture-dither").checked ? 1 : 0, Number($("picture-aspect").value)));
-  report(status, file.name);
+  const status = (await handPicture(file.name, file))
+    ? Module._velca_page_picture(Number($("picture-mode").value), Number($("picture-fit").value),
+                                 $("picture-dither").checked ? 1 : 0, Number($("picture-aspect").value))
+    : 1;
+  report(status, status === 0 ? file.name : "picture");
   if (status === 0) {
-    velca.lastPicture = bytes;
+    velca.lastPicture = file;
     persist();
   }
   return status;
@@ -322,27 +319,21 @@ function exportRule() {
   return status;
 }
 async function importRule(file) {
-  const pgm = /\.pgm$/i.test(file.name);
-  const path = pgm ? "/tmp/rule.pgm" : "/tmp/rule.png";
-  Module.FS.writeFile(path, pgm ? new Uint8Array(await file.arrayBuffer()) : await pictureBytes(file));
   const name = $("new-name").value.trim() || file.name.replace(/\..*$/, "");
-  const status = withCStrings([path, $("tool").value, name], (p, t, n) => Module._velca_page_rule_import(p, t, n));
-  Module.FS.unlink(path);
+  const status = (await handPicture(file.name, file))
+    ? withCStrings([$("tool").value, name], (t, n) => Module._velca_page_rule_import(t, n))
+    : 1;
   report(status, `${file.name} imported as ${name}`);
   fillPatternList(name);
   persist();
   return status;
 }
-function preview() {
+async function preview() {
   const name = $("pattern").value;
   const wait = Math.max(0, Math.min(9, Number($("wait").value) | 0));
-  let picture = "";
-  if (velca.lastPicture) {
-    picture = "/tmp/preview-picture";
-    Module.FS.writeFile(picture, velca.lastPicture);
-  }
-  const status = withCStrings([name, picture, "/tmp/preview.gif"], (n, p, out) =>
-    Module._velca_page_preview(n, wait, Number($("picture-mode").value), p, out));
+  const picture = velca.lastPicture && (await handPicture(velca.lastPicture.name, velca.lastPicture)) ? 1 : 0;
+  const status = withCStrings([name, "/tmp/preview.gif"], (n, out) =>
+    Module._velca_page_preview(n, wait, Number($("picture-mode").value), picture, out));
   if (report(status, "preview") === 0) {
     const gif = Module.FS.readFile("/tmp/preview.gif");
     $("preview-view").src = URL.createObjectURL(new Blob([gif], { type: "image/gif" }));

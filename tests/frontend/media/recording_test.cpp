@@ -12,13 +12,14 @@
 #include "kit/bound_machine.hpp"
 #include "media/gif_recorder.hpp"
 #include "media/monitor_shape.hpp"
-#include "media/picture_image.hpp"
-#include "picture_files.hpp"
+#include "media/picture_gate.hpp"
+#include "kit/files.hpp"
 #include "kit/command.hpp"
 
 namespace {
 
 using testing_support::bin;
+using testing_support::read_file;
 using testing_support::run_command;
 using testing_support::ScratchDirectory;
 
@@ -154,8 +155,9 @@ TEST(Recording, TheLinesTheMachineNamesGiveTheSamePicturesAsTheWholeScreen) {
     // The first picture carries its colours; on the screen's own lines the
     // changes to colour 0 all take the global table (in the monitor's shape
     // the lines that mix colours vary from frame to frame).
-    if (run.shape == frontend::PictureShape::screen)
+    if (run.shape == frontend::PictureShape::screen) {
       EXPECT_EQ(frames_on_the_global_table("lines.gif"), int(by_lines.pictures.size()) - 1) << which;
+    }
   }
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "patterns/pattern_generators.hpp"
-#include "media/picture_image.hpp"
+#include "media/picture_gate.hpp"
 #include "kit/command.hpp"
 #include "kit/files.hpp"
 
