@@ -13,8 +13,10 @@ DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libg
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build demo test test-sanitize rebaseline bench install uninstall fuzz web web-configure web-serve test-web bench-web clean
+.PHONY: deps configure build demo test test-sanitize rebaseline rebaseline-new bench install uninstall fuzz web web-configure web-serve test-web bench-web clean
 
+# Installs whichever of DEBIAN_PACKAGES is missing; the targets that need more
+# packages call it with their own added.
 deps:
 	@missing=$$(for p in $(DEBIAN_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
@@ -35,9 +37,13 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Accepts what the programs do now as the golden cases' expected outputs
-# (tests/golden/<case>/expected/); look at `git diff tests/golden` before committing.
+# (tests/golden/<case>/expected/); look at `git diff tests/golden` before
+# committing. rebaseline-new writes only the cases that have none yet.
 rebaseline: build
 	cd $(BUILD) && VELCA_REBASELINE=1 ctest --output-on-failure -j $(JOBS) -R '^golden/'
+
+rebaseline-new: build
+	cd $(BUILD) && VELCA_REBASELINE=new ctest --output-on-failure -j $(JOBS) -R '^golden/'
 
 test-sanitize: deps
 	@[ -f $(SAN_BUILD)/build.ninja ] || cmake -G Ninja -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DVELCA_SANITIZE=ON -DVELCA_BENCH=OFF
@@ -66,8 +72,7 @@ fuzz:
 BENCH_PACKAGES := ffmpeg gifsicle
 
 bench: build
-	@missing=$$(for p in $(BENCH_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
-	if [ -n "$$missing" ]; then $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; fi
+	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(BENCH_PACKAGES)"
 	python3 bench/report.py
 
 # The browser build in $(WEB_BUILD)/: Debian's emscripten, the C libraries
@@ -81,11 +86,16 @@ WEB_PACKAGES := emscripten googletest dpkg-dev chromium
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 WEB_PORT ?= 8098
 PLAYWRIGHT := playwright-core@1.66.1
+PLAYWRIGHT_MODULE := $(WEB_BUILD)/npm/node_modules/playwright-core
+# What the page's scripts (its tests, its benchmark) are given: playwright-core,
+# the site and Debian's Chromium.
+PAGE_ENV := NODE_PATH=$(CURDIR)/$(WEB_BUILD)/npm/node_modules VELCA_SITE=$(CURDIR)/$(WEB_BUILD)/site \
+  VELCA_CHROMIUM=$${CHROMIUM:-$$(command -v chromium)}
 
 web-configure: configure
 	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(WEB_PACKAGES)"
 	$(WEB_ENV) frontend/web/build_libraries.sh $(WEB_BUILD)/third_party
-	cmake --build $(BUILD) -j $(JOBS) --target velca_web_tables
+	cmake --build $(BUILD) -j $(JOBS) --target velca_web_tables velca_demo_picture_maker
 	@[ -f $(WEB_BUILD)/build.ninja ] || $(WEB_ENV) emcmake cmake -G Ninja -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  "-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node);--no-experimental-fetch" \
 	  -DVELCA_WEB_LIBRARIES=$(CURDIR)/$(WEB_BUILD)/third_party -DVELCA_TABLE_TOOL=$(CURDIR)/$(BUILD)/bin/velca_web_tables
@@ -96,21 +106,17 @@ web: web-configure
 web-serve: web
 	node frontend/web/serve.mjs $(WEB_BUILD)/site $(WEB_PORT)
 
-bench-web: web
-	@[ -d $(WEB_BUILD)/npm/node_modules/playwright-core ] || \
-	  npm install --no-save --no-audit --no-fund --prefix $(WEB_BUILD)/npm $(PLAYWRIGHT)
-	NODE_PATH=$(CURDIR)/$(WEB_BUILD)/npm/node_modules VELCA_SITE=$(CURDIR)/$(WEB_BUILD)/site \
-	  VELCA_CHROMIUM=$${CHROMIUM:-$$(command -v chromium)} node bench/web_page.mjs
+$(PLAYWRIGHT_MODULE):
+	npm install --no-save --no-audit --no-fund --prefix $(WEB_BUILD)/npm $(PLAYWRIGHT)
 
-test-web: web
+bench-web: web $(PLAYWRIGHT_MODULE)
+	$(PAGE_ENV) node bench/web_page.mjs
+
+test-web: web $(PLAYWRIGHT_MODULE)
 	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS)
-	@[ -d $(WEB_BUILD)/npm/node_modules/playwright-core ] || \
-	  npm install --no-save --no-audit --no-fund --prefix $(WEB_BUILD)/npm $(PLAYWRIGHT)
 	cmake --build $(BUILD) -j $(JOBS) --target velca velca_test_pictures
-	NODE_PATH=$(CURDIR)/$(WEB_BUILD)/npm/node_modules VELCA_SITE=$(CURDIR)/$(WEB_BUILD)/site \
-	  VELCA_PATTERNS=$(CURDIR)/data/patterns VELCA_NATIVE_BIN=$(CURDIR)/$(BUILD)/bin/velca \
-	  VELCA_TEST_PICTURES=$(CURDIR)/$(BUILD)/bin/velca_test_pictures VELCA_CHROMIUM=$${CHROMIUM:-$$(command -v chromium)} \
-	  node --test tests/web/
+	$(PAGE_ENV) VELCA_PATTERNS=$(CURDIR)/data/patterns VELCA_NATIVE_BIN=$(CURDIR)/$(BUILD)/bin/velca \
+	  VELCA_TEST_PICTURES=$(CURDIR)/$(BUILD)/bin/velca_test_pictures node --test tests/web/
 
 # Both take PREFIX whenever it is given, whatever build/ was configured with.
 install: build

@@ -14,10 +14,11 @@
 #include "eraser/wipeplay.hpp"
 #include "kit/argv.hpp"
 #include "kit/bound_machine.hpp"
+#include "kit/disk_host.hpp"
 
 namespace {
 
-using Bound = testing_support::BoundMachine<>;
+using Bound = testing_support::DiskMachine;
 using Clock = std::chrono::steady_clock;
 
 // The same loops as the cell erasers on plain arrays: the machine's own

@@ -11,19 +11,19 @@
 #include <vector>
 
 #include "eraser/wipeplay.hpp"
-#include "headless/host_files.hpp"
 #include "media/png_file.hpp"
 #include "media/screenshot.hpp"
 #include "state/state_file.hpp"
 #include "text/text_font_loader.hpp"
 #include "kit/argv.hpp"
 #include "kit/bound_machine.hpp"
+#include "kit/disk_host.hpp"
 #include "pc98/monitor.hpp"
 #include "pc98/raster.hpp"
 
 namespace {
 
-class FrameWriter : public frontend::DiskHost {
+class FrameWriter : public testing_support::OnDisk<testing_support::QuietHost> {
  public:
   explicit FrameWriter(std::filesystem::path directory) : directory_(std::move(directory)), list_(directory_ / "frames.txt") {}
 

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "eraser/wipeplay.hpp"
-#include "headless/host_files.hpp"
 #include "kit/argv.hpp"
 #include "kit/bound_machine.hpp"
+#include "kit/disk_host.hpp"
 #include "media/gif_recorder.hpp"
 #include "media/monitor_shape.hpp"
 #include "pc98/boot.hpp"
@@ -50,7 +50,7 @@ Job& job() {
 
 void run_wipeplay() { eraser::wipeplay_main(job().wipeplay.argc(), job().wipeplay.argv()); }
 
-class RecordingHost : public frontend::DiskHost {
+class RecordingHost : public testing_support::OnDisk<testing_support::QuietHost> {
  public:
   RecordingHost(const std::filesystem::path& path, const pc98::MachineState& start) : recorder(path, start, {}) {}
   void frame(const pc98::MachineState& state, const pc98::ChangedLines& changed) override {
@@ -112,7 +112,7 @@ size_t compress(const GifFileType* recorded) {
 }
 
 // Renders what the recorder renders, and nothing more.
-class RenderingHost : public frontend::DiskHost {
+class RenderingHost : public testing_support::OnDisk<testing_support::QuietHost> {
  public:
   void frame(const pc98::MachineState& state, const pc98::ChangedLines& changed) override {
     if (changed.empty()) return;

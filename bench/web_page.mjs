@@ -31,15 +31,15 @@ try {
     const page = await (await browser.newContext()).newPage();
     await page.goto(`http://127.0.0.1:${server.address().port}/`, { timeout: 30000 });
     await page.waitForSelector("body[data-ready=true]", { timeout: 30000 });
-    firsts.push(await page.evaluate(() => velca.firstFrameMs));
+    firsts.push(await page.evaluate(() => velca.screen.firstFrameMs));
     if (i < 4) await page.context().close();
     else {
       await page.selectOption("#pattern", "random");
       await page.fill("#wait", "2");
       const [emulated, wall] = await page.evaluate(async () => {
-        velca.draws = undefined;
+        velca.screen.draws = undefined;
         await velca.page.play();
-        const [[firstWall, firstEmulated], [lastWall, lastEmulated]] = velca.draws;
+        const [[firstWall, firstEmulated], [lastWall, lastEmulated]] = velca.screen.draws;
         return [lastEmulated - firstEmulated, lastWall - firstWall];
       });
       const error = (wall / emulated - 1) * 100;

@@ -1,7 +1,8 @@
 // The whole boundary between the machine and the world around it. The machine
 // hands out frames and console bytes, asks for input and files, and logs
-// trace lines; the headless host and the window host implement this one class
-// (a recording takes its frames from the host that runs the machine).
+// trace lines; the headless host, the window host and the page host implement
+// this one class (a recording takes its frames from the host that runs the
+// machine).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -50,6 +51,8 @@ class HostFile {
   virtual bool finish() { return true; }
 };
 
+// Every method is pure: each host says what it does with each call, and a
+// method added here stops every host from compiling until it does.
 class Host {
  public:
   virtual ~Host() = default;
@@ -57,48 +60,77 @@ class Host {
   // At the start of every vertical retrace, with the machine as it stands
   // and the lines whose picture may differ from the previous frame's (none
   // when nothing that the monitor shows was touched).
-  virtual void frame(const MachineState&, const ChangedLines&) {}
+  virtual void frame(const MachineState&, const ChangedLines&) = 0;
 
   // The emulated clock has reached now_ns at a point where the program waits
   // (a retrace or a poll). Real-time hosts sleep until the wall clock agrees.
-  virtual void pace(uint64_t /*now_ns*/) {}
+  virtual void pace(uint64_t now_ns) = 0;
 
   // The first access of a program to the screen, the display ports, the CRT
   // BIOS or the mouse driver (a window opens lazily here).
-  virtual void screen_touched() {}
+  virtual void screen_touched() = 0;
 
   // Bytes written to DOS standard output, exactly as the program wrote them.
-  virtual void console_output(std::span<const uint8_t>) {}
-  virtual void bell() {}
+  virtual void console_output(std::span<const uint8_t>) = 0;
+  virtual void bell() = 0;
 
   // One line typed at the console (without its line end), or nothing when the
   // input has ended. At most kConsoleLineBytes bytes: a longer line is handed
   // over in parts.
-  virtual std::optional<std::string> console_line() { return std::nullopt; }
+  virtual std::optional<std::string> console_line() = 0;
   // The same for a host whose user types onto the machine's own screen: it
   // shows each character through `echo` while the line is typed, and hands
-  // over what it echoed. Hosts that read whole lines leave this as it is, and
-  // the console echoes the line once it has been handed over.
-  virtual std::optional<std::string> typed_console_line(LineEcho&) { return console_line(); }
+  // over what it echoed. Hosts that read whole lines answer with console_line()
+  // and leave `echo` alone; the console then echoes the line once it has been
+  // handed over.
+  virtual std::optional<std::string> typed_console_line(LineEcho& echo) = 0;
 
   // Whether a mouse driver is resident (asked at the program's first call to
   // it, after screen_touched), and the pointing device behind it.
-  virtual bool mouse_present() { return false; }
-  virtual MouseReading read_mouse() { return {}; }
+  virtual bool mouse_present() = 0;
+  virtual MouseReading read_mouse() = 0;
 
   // The files that DOS opens for a program, by the name the program gave: an
   // existing regular file to read, or a new one to write. Nothing when there
-  // is no such file or it cannot be made; this default has no disk at all.
-  virtual std::unique_ptr<HostFile> open_file(std::string_view /*name*/) { return nullptr; }
-  virtual std::unique_ptr<HostFile> create_file(std::string_view /*name*/) { return nullptr; }
+  // is no such file or it cannot be made.
+  virtual std::unique_ptr<HostFile> open_file(std::string_view name) = 0;
+  virtual std::unique_ptr<HostFile> create_file(std::string_view name) = 0;
 
   // The host's name for a file that a program names in DOS (Shift JIS bytes,
   // NUL excluded): hosts whose file names are in another encoding convert it.
-  virtual std::string host_file_name(std::string_view dos_name) { return std::string(dos_name); }
+  virtual std::string host_file_name(std::string_view dos_name) = 0;
 
   // Whether trace lines are wanted, and one line (without its line end).
-  virtual bool tracing() const { return false; }
-  virtual void trace(std::string_view) {}
+  virtual bool tracing() const = 0;
+  virtual void trace(std::string_view line) = 0;
+};
+
+// A host that hands every call on to another host (target()): the one place
+// where the forwarding of each method is written, for the hosts that stand in
+// front of another (the window in front of the headless host, the window that
+// is loaded on demand in front of either). A method added to Host and not
+// here leaves every such host abstract, so none can be made.
+template <class Base = Host>
+class ForwardingHost : public Base {
+ public:
+  void frame(const MachineState& state, const ChangedLines& changed) override { target().frame(state, changed); }
+  void pace(uint64_t now_ns) override { target().pace(now_ns); }
+  void screen_touched() override { target().screen_touched(); }
+  void console_output(std::span<const uint8_t> bytes) override { target().console_output(bytes); }
+  void bell() override { target().bell(); }
+  std::optional<std::string> console_line() override { return target().console_line(); }
+  std::optional<std::string> typed_console_line(LineEcho& echo) override { return target().typed_console_line(echo); }
+  bool mouse_present() override { return target().mouse_present(); }
+  MouseReading read_mouse() override { return target().read_mouse(); }
+  std::unique_ptr<HostFile> open_file(std::string_view name) override { return target().open_file(name); }
+  std::unique_ptr<HostFile> create_file(std::string_view name) override { return target().create_file(name); }
+  std::string host_file_name(std::string_view dos_name) override { return target().host_file_name(dos_name); }
+  bool tracing() const override { return target().tracing(); }
+  void trace(std::string_view line) override { target().trace(line); }
+
+ protected:
+  virtual Host& target() = 0;
+  virtual const Host& target() const = 0;
 };
 
 }  // namespace pc98

@@ -11,11 +11,12 @@
 #include <string>
 
 #include "cli/commands.hpp"
+#include "cli/recordings.hpp"
 #include "files/failure.hpp"
 #include "media/demo_picture.hpp"
 #include "demo/demo.hpp"
 #include "patterns/pattern_store.hpp"
-#include "media/picture_road.hpp"
+#include "media/picture_reduce.hpp"
 #include "run/run.hpp"
 #include "state/state_file.hpp"
 #include "files/output_file.hpp"
@@ -33,7 +34,7 @@ int brightness(const pc98::Rgb& level) { return 3 * level.red + 6 * level.green 
 // caption on page 1; the picture's palette goes to the demo program's file.
 std::unique_ptr<pc98::MachineState> demo_machine(std::array<uint8_t, 48>& demo_palette) {
   std::unique_ptr<pc98::MachineState> state = pc98::boot_state(pc98::ColourMode::colour16);
-  show_picture(*state, screen_picture(demo_picture(), PictureLook{}));
+  show_picture(*state, demo_picture(PictureMode::colour16));
   auto& palette = state->graphics.palette16;
   uint8_t brightest = 1, darkest = 1;
   for (uint8_t i = 1; i < 16; ++i) {
@@ -58,7 +59,7 @@ struct DemoSettings {
 };
 
 int run_demo(const DemoSettings& settings) {
-  check_output_name(settings.out, ".gif", "GIF");
+  check_recording_name(settings.out);
   const ErasePattern pattern = load_whole_pattern(settings.pattern);  // whole, before anything is written
   const std::filesystem::path gif = settings.out == "-" ? settings.out : std::filesystem::absolute(settings.out);
   TemporaryFolder folder("demo");
@@ -70,9 +71,7 @@ int run_demo(const DemoSettings& settings) {
 
   RunOptions options;
   options.state_path = folder.path() / "machine.state";
-  options.record_path = gif;
-  options.record_plays = settings.playback.plays;
-  options.record_hold_cs = settings.playback.hold_cs();
+  options.recording = recording_writer(gif, {.plays = settings.playback.plays, .hold_cs = settings.playback.hold_cs()});
   options.program = "demo";
   options.entry = demo_main;
   options.window = true;  // live, in real time, when there is a display; the recording keeps emulated time
@@ -96,7 +95,7 @@ void add_demo_command(CLI::App& app, int& status) {
                    "Pattern to dissolve with: a bundled kind (default spiral) or NAME.wpt")
       ->option_text("NAME");
   demo->add_option("--out", settings->out,
-                   std::string("The recording, FILE.gif (default ") + kDemoFile + " here; - for standard output)")
+                   std::string("The recording, FILE.gif or FILE.webp (default ") + kDemoFile + " here; - for a GIF on standard output)")
       ->option_text("FILE");
   add_playback_options(*demo, settings->playback);
   add_aspect_option(*demo, settings->aspect_4_3,

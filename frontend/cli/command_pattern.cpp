@@ -6,10 +6,15 @@
 
 #include "cli/commands.hpp"
 #include "files/failure.hpp"
+#include "media/demo_picture.hpp"
+#include "media/picture_road.hpp"
+#include "media/png_file.hpp"
 #include "patterns/pattern_generators.hpp"
 #include "patterns/pattern_list.hpp"
+#include "patterns/pattern_sheet.hpp"
 #include "patterns/pattern_show.hpp"
 #include "patterns/pattern_store.hpp"
+#include "patterns/pattern_transform.hpp"
 #include "patterns/rule_image.hpp"
 
 namespace frontend {
@@ -27,7 +32,7 @@ constexpr const char* kPatternNameHelp =
 // given with ".wpt" appended, says which file it wrote.
 void save_and_tell(const std::string& name, const ErasePattern& pattern) {
   const std::string path = save_pattern(name, pattern);
-  if (path != name + ".wpt" && path != name) std::printf("wrote %s\n", path.c_str());
+  if (path != name + ".wpt" && path != name) report_info("wrote " + path);
 }
 
 RulePolarity polarity_of(const std::string& tool) {
@@ -98,22 +103,32 @@ void add_show(CLI::App& pattern, int& status) {
 
 void add_export(CLI::App& pattern, int& status) {
   struct Settings {
-    std::string name, size = "640x400", tool;
+    std::string name, size = "640x400", tool, format;
     std::filesystem::path out;
   };
   auto settings = std::make_shared<Settings>();
   CLI::App* command = pattern.add_subcommand("export", "Write a pattern as a greyscale rule image (luma map)");
   command->add_option("NAME", settings->name, kPatternNameHelp)->required();
-  command->add_option("OUT", settings->out, "OUT.pgm (16 bits: step x 257) or OUT.png (8 bits: the step)")->required();
+  command->add_option("OUT", settings->out,
+                      "OUT.pgm (16 bits: step x 257) or OUT.png (8 bits: the step); - for standard output")
+      ->required();
+  command->add_option("--format", settings->format, "The format written to - (default png); a file's name says its own")
+      ->option_text("pgm|png")
+      ->check(CLI::IsMember({"pgm", "png"}));
   command->add_option("--size", settings->size, "Image size, the tile repeated (default 640x400)")
       ->option_text("WxH");
   command->add_option("--for", settings->tool, kPolarityHelp)
       ->option_text("mlt|renpy")
       ->check(CLI::IsMember({"mlt", "renpy"}));
   command->callback([settings, &status] {
+    check_output_name(settings->out, std::vector<std::string>{".pgm", ".png"}, "PGM or PNG");
+    const bool to_standard_output = settings->out == "-";
+    if (!settings->format.empty() && !to_standard_output)
+      throw Failure(FailureKind::usage, "--format is for - (standard output); a file's name says its format");
     const auto [width, height] = parse_size(settings->size);
     const RulePolarity polarity = polarity_of(settings->tool);
-    write_rule_image(load_whole_pattern(settings->name), polarity, width, height, settings->out);
+    write_rule_image(load_whole_pattern(settings->name), polarity, width, height, settings->out,
+                     to_standard_output && settings->format.empty() ? "png" : settings->format);
     status = 0;
   });
 }
@@ -137,6 +152,66 @@ void add_import(CLI::App& pattern, int& status) {
   });
 }
 
+void add_transform(CLI::App& pattern, int& status) {
+  struct Settings {
+    std::string name, out, mirror;
+    PatternTransform transform;
+  };
+  auto settings = std::make_shared<Settings>();
+  CLI::App* command =
+      pattern.add_subcommand("transform", "Write a pattern played backwards, turned or mirrored into another file");
+  command->add_option("NAME", settings->name, kPatternNameHelp)->required();
+  command->add_option("OUT", settings->out, "Pattern file to write: its name cut at the first \".\", \".wpt\" appended")
+      ->required();
+  command->add_flag("--reverse", settings->transform.reverse, "Play it backwards: the last step first");
+  command->add_option("--rotate", settings->transform.rotate,
+                      "Turn the tile clockwise by 90, 180 or 270 degrees (with 90 the top row becomes the right "
+                      "column)")
+      ->option_text("90|180|270")
+      ->transform(decimal())
+      ->check(CLI::IsMember({90, 180, 270}));
+  command->add_option("--mirror", settings->mirror, "Mirror the tile: x swaps left and right, y swaps top and bottom")
+      ->option_text("x|y")
+      ->check(CLI::IsMember({"x", "y"}));
+  command->footer("Several may be given: the mirror is applied first, then the turn, then the reversal.");
+  command->callback([settings, &status] {
+    if (!settings->mirror.empty()) settings->transform.mirror = settings->mirror[0];
+    if (settings->transform.empty())
+      throw Failure(FailureKind::usage, "say how to transform the pattern: --reverse, --rotate or --mirror");
+    save_and_tell(settings->out, transformed_pattern(load_whole_pattern(settings->name), settings->transform));
+    status = 0;
+  });
+}
+
+void add_sheet(CLI::App& pattern, int& status) {
+  struct Settings {
+    std::filesystem::path out;
+    std::vector<std::string> names;
+    std::optional<std::filesystem::path> picture;
+  };
+  auto settings = std::make_shared<Settings>();
+  CLI::App* command = pattern.add_subcommand(
+      "sheet", "Draw a contact sheet: each pattern's name, order picture and a picture half dissolved");
+  command->add_option("OUT", settings->out, "OUT.png to write (- for standard output)")->required();
+  command->add_option("NAME", settings->names,
+                      "Patterns (NAME.wpt, or a bundled kind) and folders of .wpt files (default: the bundled "
+                      "patterns)");
+  command->add_option("--picture", settings->picture,
+                      "Picture to dissolve, fitted as velca picture does (default: the demo picture)")
+      ->option_text("FILE");
+  command->footer("The order picture shades each cell from black (step 0) to white (step 255); the other shows the "
+                  "middle of the picture, at the screen's own scale, once steps 0-127 have erased it.");
+  command->callback([settings, &status] {
+    check_output_name(settings->out, ".png", "PNG");
+    const std::vector<SheetEntry> entries = sheet_entries(settings->names);
+    const RgbImage picture =
+        settings->picture ? fitted_picture(read_picture_file(*settings->picture), PictureSettings{}) : demo_rgb_picture();
+    const RgbImage sheet = contact_sheet(entries, picture);
+    write_png(settings->out, sheet.rgb.data(), sheet.width, sheet.height);
+    status = 0;
+  });
+}
+
 void add_list(CLI::App& pattern, int& status) {
   CLI::App* command = pattern.add_subcommand("list", "List the bundled patterns, with where they are, and those here");
   command->callback([&status] {
@@ -155,6 +230,8 @@ void add_pattern_command(CLI::App& app, int& status) {
   add_show(*pattern, status);
   add_export(*pattern, status);
   add_import(*pattern, status);
+  add_transform(*pattern, status);
+  add_sheet(*pattern, status);
   add_pattern_preview_command(*pattern, status);
 }
 

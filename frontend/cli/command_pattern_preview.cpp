@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,10 +14,12 @@
 #include <vector>
 
 #include "cli/commands.hpp"
+#include "cli/recordings.hpp"
 #include "files/failure.hpp"
 #include "files/output_file.hpp"
 #include "files/temporary_folder.hpp"
 #include "files/working_folder.hpp"
+#include "headless/run_progress.hpp"
 #include "media/demo_picture.hpp"
 #include "media/picture_road.hpp"
 #include "patterns/pattern_store.hpp"
@@ -50,9 +53,8 @@ int record_preview(const PreviewSettings& settings, const ErasePattern& pattern,
   save_state(folder.path() / "machine.state", *state);
   RunOptions options;
   options.state_path = folder.path() / "machine.state";
-  options.record_path = out == "-" ? out : std::filesystem::absolute(out);
-  options.record_plays = settings.playback.plays;
-  options.record_hold_cs = settings.playback.hold_cs();
+  options.recording = recording_writer(out == "-" ? out : std::filesystem::absolute(out),
+                                       {.plays = settings.playback.plays, .hold_cs = settings.playback.hold_cs()});
   options.look.aspect_4_3 = settings.aspect_4_3;
   options.program = "wipeplay";
   options.arguments = {"preview", std::to_string(settings.wait)};
@@ -69,6 +71,12 @@ int record_previews(const PreviewSettings& settings, const std::vector<ErasePatt
   std::fflush(nullptr);
   std::vector<pid_t> running;
   int status = 0;
+  // One line for the whole batch, the previews done and the time left; each
+  // preview's own run stays silent, so that their lines do not fight.
+  const bool show_progress = ::isatty(STDERR_FILENO) == 1 && !quiet();
+  const auto started = std::chrono::steady_clock::now();
+  size_t done = 0;
+  bool shown = false;
   const auto reap_one = [&] {
     int child = 0;
     const pid_t pid = ::wait(&child);
@@ -76,12 +84,18 @@ int record_previews(const PreviewSettings& settings, const std::vector<ErasePatt
     running.erase(std::remove(running.begin(), running.end(), pid), running.end());
     const int code = WIFEXITED(child) ? WEXITSTATUS(child) : 128 + WTERMSIG(child);
     if (status == 0) status = code;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (show_progress && ++done < patterns.size() && wall >= 2) {
+      std::fprintf(stderr, "\r%s\033[K", progress_line("previews", "previews", done, patterns.size(), wall).c_str());
+      shown = true;
+    }
   };
   for (size_t i = 0; i < patterns.size(); ++i) {
     while (running.size() >= at_once) reap_one();
     const pid_t pid = ::fork();
     if (pid < 0) throw Failure(FailureKind::machine, "cannot start a preview: " + std::string(std::strerror(errno)));
     if (pid == 0) {
+      set_quiet(true);
       int code;
       try {
         code = record_preview(settings, patterns[i], reduced, outs[i]);
@@ -94,6 +108,7 @@ int record_previews(const PreviewSettings& settings, const std::vector<ErasePatt
     running.push_back(pid);
   }
   while (!running.empty()) reap_one();
+  if (shown) std::fputs("\r\033[K", stderr);
   return status;
 }
 
@@ -142,13 +157,14 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
       outs.push_back(names.back());
       names.pop_back();
     }
-    for (const std::filesystem::path& out : outs) check_output_name(out, ".gif", "GIF");
-    const PictureLook look{.mode = settings->mode == 256 ? PictureMode::colour256 : PictureMode::colour16};
+    for (const std::filesystem::path& out : outs) check_recording_name(out);
+    const PictureMode mode = settings->mode == 256 ? PictureMode::colour256 : PictureMode::colour16;
     // Everything about the input is checked before anything is written.
     std::vector<ErasePattern> patterns;
     for (const std::string& name : names) patterns.push_back(load_whole_pattern(name));
-    const IndexedPicture reduced = settings->picture ? screen_picture(read_picture_file(*settings->picture), look)
-                                                     : screen_picture(demo_picture(), look);
+    const IndexedPicture reduced = settings->picture
+                                       ? screen_picture(read_picture_file(*settings->picture), PictureSettings{.mode = mode})
+                                       : demo_picture(mode);
     if (!settings->out_dir) {
       status = record_preview(*settings, patterns.front(), reduced, outs.front());
       return;

@@ -41,7 +41,7 @@ void add_picture_command(CLI::App& app, int& status) {
   picture->callback([settings, page, &status] {
     if (page->count() && settings->mode == 256)
       throw Failure(FailureKind::usage, "--page is for 16 colours only: the 256-colour screen has one page");
-    const PictureLook look{
+    const PictureSettings look{
         .mode = settings->mode == 256 ? PictureMode::colour256 : PictureMode::colour16,
         .fit = settings->fill ? FitMode::fill : settings->stretch ? FitMode::stretch : FitMode::fit,
         .pixel_height = settings->aspect_4_3 ? kMonitorPixelHeight : 1,

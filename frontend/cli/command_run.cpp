@@ -2,6 +2,7 @@
 
 #include "cli/commands.hpp"
 #include "cli/help_format.hpp"
+#include "cli/recordings.hpp"
 #include "files/failure.hpp"
 #include "media/gif_recorder.hpp"
 #include "run/programs.hpp"
@@ -21,7 +22,8 @@ void add_run_command(CLI::App& app, int& status, const bool& options_ended) {
     int plays = 1;
     bool hold = false;
     bool raw_bytes = false;
-    WindowLook look;
+    std::vector<std::filesystem::path> append;
+    PictureLook look;
   };
   auto settings = std::make_shared<Settings>();
   std::string programs;
@@ -54,7 +56,7 @@ void add_run_command(CLI::App& app, int& status, const bool& options_ended) {
   run->add_option("--screenshot", settings->screenshot, "Write what the monitor shows at the end to FILE.png (640 x 480 with --aspect 4:3)")
       ->option_text("FILE");
   run->add_option("--record", settings->record,
-                  "Record what the monitor shows, in true emulated time, as an animated GIF FILE.gif (640 x 480 with "
+                  "Record what the monitor shows, in true emulated time, as FILE.gif or FILE.webp (640 x 480 with "
                    "--aspect 4:3)")
       ->option_text("FILE");
   run->add_option("--loop", settings->plays, "The recording plays N times (0: forever; default once)")
@@ -65,6 +67,12 @@ void add_run_command(CLI::App& app, int& status, const bool& options_ended) {
   run->add_flag("--raw-bytes", settings->raw_bytes,
                 "Arguments and standard input are Shift JIS already: hand them over unconverted (default: "
                 "converted from the locale's encoding)");
+  run->add_option("--append", settings->append,
+                  "Look in DIR for a file the program reads and the current folder does not hold, before the "
+                  "bundled patterns (as DOS's APPEND); may be given again, each searched in turn")
+      ->option_text("DIR")
+      ->allow_extra_args(false)  // one DIR each time; PROGRAM follows
+      ->check(CLI::ExistingDirectory);
   run->callback([run, settings, &status, &options_ended] {
     std::vector<std::string> rest = run->remaining();
     if (rest.empty()) throw CLI::RequiredError("PROGRAM");
@@ -72,7 +80,7 @@ void add_run_command(CLI::App& app, int& status, const bool& options_ended) {
     if (!options_ended && rest.front().size() > 1 && rest.front()[0] == '-') throw CLI::ExtrasError({rest.front()});
     // Standard output carries the program's own output.
     if (settings->screenshot && *settings->screenshot != "-") check_output_name(*settings->screenshot, ".png", "PNG");
-    if (settings->record && *settings->record != "-") check_output_name(*settings->record, ".gif", "GIF");
+    if (settings->record && *settings->record != "-") check_recording_name(*settings->record);
     if (settings->screenshot == "-" || settings->record == "-")
       throw Failure(FailureKind::usage, "standard output carries the program's own output; name a file instead of -");
     RunOptions options;
@@ -85,9 +93,9 @@ void add_run_command(CLI::App& app, int& status, const bool& options_ended) {
     options.trace_path = settings->trace;
     options.mouse_script = settings->mouse_script;
     options.screenshot_path = settings->screenshot;
-    options.record_path = settings->record;
-    options.record_plays = settings->plays;
+    if (settings->record) options.recording = recording_writer(*settings->record, {.plays = settings->plays});
     options.raw_bytes = settings->raw_bytes;
+    options.append = settings->append;
     options.program = rest.front();
     options.arguments.assign(rest.begin() + 1, rest.end());
     status = run_program(options);

@@ -32,7 +32,7 @@ std::optional<FileVersion> version_of(const std::filesystem::path& path) {
 void add_show_command(CLI::App& app, int& status) {
   struct Settings {
     std::optional<std::filesystem::path> state;
-    WindowLook look;
+    PictureLook look;
   };
   auto settings = std::make_shared<Settings>();
   CLI::App* show = app.add_subcommand("show", "Show the machine's screen in a window until the window is closed");

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "files/failure.hpp"
@@ -31,7 +32,7 @@ const CLI::Validator& decimal() {
   return validator;
 }
 
-void add_window_options(CLI::App& command, WindowLook& look) {
+void add_window_options(CLI::App& command, PictureLook& look) {
   command.add_option("--scale", look.scale, "Enlarge the picture N times (default 2, or less to fit the desktop)")
       ->option_text("N")
       ->transform(decimal())
@@ -60,17 +61,26 @@ void add_playback_options(CLI::App& command, Playback& playback) {
 }
 
 void check_output_name(const std::filesystem::path& path, const std::string& extension, const std::string& format) {
+  check_output_name(path, std::vector<std::string>{extension}, format);
+}
+
+void check_output_name(const std::filesystem::path& path, const std::vector<std::string>& extensions,
+                       const std::string& formats) {
   if (path == "-") {
     if (::isatty(STDOUT_FILENO) == 1)
-      throw Failure(FailureKind::usage, "- (standard output) is a terminal; a " + format +
+      throw Failure(FailureKind::usage, "- (standard output) is a terminal; a " + formats +
                                             " file would garble it: redirect it to a file or a pipe");
     return;
   }
   std::string given = path.extension().string();
   for (char& c : given) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (given != extension)
-    throw Failure(FailureKind::usage, path.string() + ": " + format + " is the only format written here; name the file " +
-                                          "*" + extension + " (or - for standard output)");
+  if (std::find(extensions.begin(), extensions.end(), given) != extensions.end()) return;
+  std::string names;
+  for (size_t i = 0; i < extensions.size(); ++i)
+    names += (i == 0 ? "*" : i + 1 == extensions.size() ? " or *" : ", *") + extensions[i];
+  throw Failure(FailureKind::usage, path.string() + ": " + formats +
+                                        (extensions.size() == 1 ? " is the only format" : " are the only formats") +
+                                        " written here; name the file " + names + " (or - for standard output)");
 }
 
 void refuse_terminal_for_binary(const std::string& what, bool insisted) {

@@ -4,8 +4,10 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
-#include "interactive/window_layout.hpp"
+#include "interactive/picture_layout.hpp"
 
 namespace frontend {
 
@@ -33,7 +35,7 @@ const CLI::Validator& decimal();
 void add_aspect_option(CLI::App& command, bool& aspect_4_3, const std::string& help);
 
 // --scale N and --aspect square|4:3, for the commands that open a window.
-void add_window_options(CLI::App& command, WindowLook& look);
+void add_window_options(CLI::App& command, PictureLook& look);
 
 // How a recording made to be watched plays: --loop N (default for ever),
 // --once, --hold SECONDS (default 1) for its first and last picture.
@@ -48,6 +50,10 @@ void add_playback_options(CLI::App& command, Playback& playback);
 // in any case, or "-" for standard output when that is not a terminal.
 // Anything else is refused as a usage error before any work is done.
 void check_output_name(const std::filesystem::path& path, const std::string& extension, const std::string& format);
+// The same for an output of several formats: one of `extensions`, whose
+// formats `formats` names ("PGM or PNG").
+void check_output_name(const std::filesystem::path& path, const std::vector<std::string>& extensions,
+                       const std::string& formats);
 
 // Binary bytes for standard output: refused on a terminal (which they would
 // garble) unless the user insists.

@@ -7,6 +7,14 @@ HelpFormat::HelpFormat(std::string operands) : operands_(std::move(operands)) {
   column_width(26);
 }
 
+std::string HelpFormat::make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const {
+  if (mode != CLI::AppFormatMode::All) return CLI::Formatter::make_help(app, name, mode);
+  std::string help = CLI::Formatter::make_help(app, name, CLI::AppFormatMode::Normal);
+  for (const CLI::App* command : app->get_subcommands([](const CLI::App*) { return true; }))
+    help += "\n" + command->get_formatter()->make_help(command, name + " " + command->get_name(), mode);
+  return help;
+}
+
 std::string HelpFormat::make_usage(const CLI::App* app, std::string name) const {
   std::string usage = "Usage: " + name;
   if (!app->get_options([](const CLI::Option* option) { return option->nonpositional(); }).empty())

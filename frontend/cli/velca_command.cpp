@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/commands.hpp"
-#include "cli/help_format.hpp"
+#include "cli/velca_commands.hpp"
 #include "files/failure.hpp"
-#include "files/version.hpp"
 
 namespace frontend {
 namespace {
@@ -20,12 +18,6 @@ bool is_option(const std::string& word) { return word.size() > 1 && word[0] == '
 
 bool has_commands(CLI::App& parent) {
   return !parent.get_subcommands([](CLI::App*) { return true; }).empty();
-}
-
-CLI::App* find_command(CLI::App& parent, const std::string& name) {
-  for (CLI::App* command : parent.get_subcommands([](CLI::App*) { return true; }))
-    if (command->check_name(name)) return command;
-  return nullptr;
 }
 
 // The command path as far as the words name commands: "velca", "velca pattern", …
@@ -45,7 +37,7 @@ std::optional<std::string> unknown_command(CLI::App& app, const std::vector<std:
   path = app.get_name();
   for (const std::string& word : words) {
     if (is_option(word) || !has_commands(*command)) return std::nullopt;
-    CLI::App* next = find_command(*command, word);
+    CLI::App* next = subcommand_named(*command, word);
     if (!next) return word;
     command = next;
     path += " " + word;
@@ -58,7 +50,7 @@ std::optional<std::string> unknown_command(CLI::App& app, const std::vector<std:
 // whether there was one, so that PROGRAM may then start with `-`.
 bool drop_end_of_run_options(CLI::App& app, std::vector<std::string>& words) {
   if (words.empty() || words.front() != "run") return false;
-  CLI::App* run = find_command(app, "run");
+  CLI::App* run = subcommand_named(app, "run");
   for (size_t at = 1; at < words.size(); ++at) {
     const std::string& word = words[at];
     if (word == "--") {
@@ -72,27 +64,37 @@ bool drop_end_of_run_options(CLI::App& app, std::vector<std::string>& words) {
   return false;
 }
 
-void add_help_command(CLI::App& app) {
-  auto topic = std::make_shared<std::vector<std::string>>();
-  CLI::App* help = app.add_subcommand("help", "List the commands, or show one command's help");
-  help->add_option("COMMAND", *topic, "The command to explain (velca help pattern new)");
-  help->callback([&app, topic] {
-    CLI::App* command = &app;
-    std::string path = app.get_name();
-    for (const std::string& word : *topic) {
-      command = find_command(*command, word);
-      if (!command) throw CLI::ValidationError("help", "no command named '" + word + "' in " + path);
-      path += " " + word;
-    }
-    std::fputs(command->get_formatter()->make_help(command, path, CLI::AppFormatMode::Normal).c_str(), stdout);
-  });
-}
+bool is_quiet(const std::string& word) { return word == "-q" || word == "--quiet"; }
 
-void name_commands_group(CLI::App& parent) {
-  for (CLI::App* command : parent.get_subcommands([](CLI::App*) { return true; })) {
-    command->group("Commands");
-    name_commands_group(*command);
+// -q/--quiet is velca's own wherever it stands among velca's words: taken out
+// of them (and given back by the caller in front of the command). The words
+// from run's PROGRAM on, and after the `--` that ends run's options, are the
+// program's own and keep theirs.
+bool take_quiet(CLI::App& app, std::vector<std::string>& words) {
+  bool taken = false;
+  CLI::App* command = &app;
+  for (size_t at = 0; at < words.size();) {
+    const std::string& word = words[at];
+    if (is_quiet(word)) {
+      words.erase(words.begin() + static_cast<long>(at));
+      taken = true;
+      continue;
+    }
+    if (word == "--") break;
+    if (is_option(word)) {
+      const CLI::Option* option = command->get_option_no_throw(word.substr(0, word.find('=')));
+      at += option && option->get_items_expected_max() != 0 && word.find('=') == std::string::npos ? 2 : 1;
+      continue;
+    }
+    CLI::App* next = has_commands(*command) ? subcommand_named(*command, word) : nullptr;
+    if (next) {
+      command = next;
+    } else if (command->get_prefix_command()) {
+      break;  // PROGRAM: the rest is the program's
+    }
+    ++at;
   }
+  return taken;
 }
 
 // One line, as every failure; the command's --help says the rest.
@@ -101,31 +103,16 @@ int usage_error(const std::string& message) { return report_failure(Failure(Fail
 // The command line read and the subcommand run: the subcommands run inside
 // the parse, as its callbacks, and throw what stops them.
 int parse_and_run(int argc, char** argv) {
-  CLI::App app{"Velca: a PC-9801 with MS-DOS for the screen-dissolve programs wipemake and wipeplay", "velca"};
-  app.formatter(std::make_shared<HelpFormat>());
-  app.set_version_flag("--version", std::string("velca ") + velca_version(), "Print the version and exit");
-  app.set_help_all_flag("--help-all", "Print the help of every command and exit");
-  app.require_subcommand(0, 1);
-  int status = 0;
-  bool run_options_ended = false;
-  add_run_command(app, status, run_options_ended);
-  add_reset_command(app, status);
-  add_dump_command(app, status);
-  add_picture_command(app, status);
-  add_screenshot_command(app, status);
-  add_demo_command(app, status);
-  add_show_command(app, status);
-  add_pattern_command(app, status);
-  add_help_command(app);
-  name_commands_group(app);
-  app.footer("'velca COMMAND --help' (or 'velca help COMMAND') shows a command's options.\n"
-             "wipeplay and wipemake run the programs on your default machine: 'wipeplay --help'.");
-
+  CommandOutcome outcome;
+  const std::unique_ptr<CLI::App> velca = make_velca_app(outcome);
+  CLI::App& app = *velca;
   std::vector<std::string> words(argv + 1, argv + argc);
+  const bool quiet = take_quiet(app, words);
   std::string path;
   if (const std::optional<std::string> unknown = unknown_command(app, words, path))
     return usage_error("'" + *unknown + "' is not a command of " + path + " (" + path + " --help lists them)");
-  run_options_ended = drop_end_of_run_options(app, words);
+  outcome.run_options_ended = drop_end_of_run_options(app, words);
+  if (quiet) words.insert(words.begin(), "--quiet");
   std::vector<std::string> reversed(words.rbegin(), words.rend());  // CLI11 takes its words last first
   try {
     app.parse(reversed);
@@ -139,7 +126,7 @@ int parse_and_run(int argc, char** argv) {
     return usage_error(error.what());
   }
   if (app.get_subcommands().empty()) std::fputs(app.help().c_str(), stdout);
-  return status;
+  return outcome.status;
 }
 
 }  // namespace

@@ -14,4 +14,6 @@ std::filesystem::path data_directory() {
   return VELCA_SOURCE_DATA_DIR;
 }
 
+std::filesystem::path bundled_patterns() { return data_directory() / "patterns"; }
+
 }  // namespace frontend

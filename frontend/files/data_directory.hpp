@@ -7,4 +7,7 @@ namespace frontend {
 
 std::filesystem::path data_directory();
 
+// The bundled patterns' folder in it.
+std::filesystem::path bundled_patterns();
+
 }  // namespace frontend

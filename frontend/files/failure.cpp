@@ -11,6 +11,8 @@
 namespace frontend {
 namespace {
 
+bool quiet_asked = false;
+
 constexpr FailureKind kKinds[] = {FailureKind::bad_input, FailureKind::usage, FailureKind::script_ended,
                                   FailureKind::machine, FailureKind::no_program, FailureKind::window_closed};
 
@@ -70,5 +72,14 @@ void report_notice(const std::string& message) {
   std::fflush(stdout);
   std::fprintf(stderr, "velca: %s\n", without_control_bytes(message).c_str());
 }
+
+void report_info(const std::string& message) {
+  if (quiet_asked) return;
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s\n", without_control_bytes(message).c_str());
+}
+
+void set_quiet(bool quiet) { quiet_asked = quiet; }
+bool quiet() { return quiet_asked; }
 
 }  // namespace frontend

@@ -42,8 +42,18 @@ Failure current_failure();
 // Returns the failure's exit status.
 int report_failure(const Failure& failure);
 
-// A remark that does not stop the command (the window that could not open),
-// in the same form on standard error.
+// A warning that does not stop the command (the window that could not open),
+// in the failures' form on standard error: something asked for did not happen.
 void report_notice(const std::string& message);
+
+// An informational line (a file written, a recording started): on standard
+// error, where it keeps out of the data on standard output, without the
+// failures' "velca:" prefix; nothing at all once the user asked for quiet.
+void report_info(const std::string& message);
+
+// -q/--quiet: informational lines and progress are left out; failures and
+// warnings still say what went wrong.
+void set_quiet(bool quiet);
+bool quiet();
 
 }  // namespace frontend

@@ -9,7 +9,8 @@
 namespace frontend {
 
 HeadlessHost::HeadlessHost(const HeadlessOptions& options)
-    : options_(options),
+    : DiskHost(options.data_path),
+      options_(options),
       mirror_(stdout, ::isatty(STDOUT_FILENO) == 1),
       input_is_terminal_(::isatty(STDIN_FILENO) == 1) {}
 

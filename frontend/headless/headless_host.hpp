@@ -5,8 +5,10 @@
 // either free-running (virtual time) or held to the wall clock.
 #pragma once
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "headless/console_mirror.hpp"
 #include "headless/host_files.hpp"
@@ -22,6 +24,7 @@ struct HeadlessOptions {
   std::FILE* trace = nullptr;  // where trace lines go, or none
   MouseScriptPlayer* mouse = nullptr;  // the scripted mouse, or none: no mouse driver
   std::function<void(const pc98::MachineState&, const pc98::ChangedLines&)> on_frame;  // watches each frame, or none
+  std::vector<std::filesystem::path> data_path;  // where a file to read that is not here is looked for (host_files)
 };
 
 class HeadlessHost : public DiskHost {
@@ -32,8 +35,12 @@ class HeadlessHost : public DiskHost {
     if (options_.on_frame) options_.on_frame(state, changed);
   }
   void pace(uint64_t now_ns) override;
+  void screen_touched() override {}  // no window to open
   void console_output(std::span<const uint8_t> bytes) override { mirror_.write(bytes); }
+  void bell() override {}  // nothing to ring
   std::optional<std::string> console_line() override;
+  // Whole lines: the console echoes each once it has been handed over.
+  std::optional<std::string> typed_console_line(pc98::LineEcho&) override { return console_line(); }
   bool mouse_present() override { return options_.mouse != nullptr; }
   pc98::MouseReading read_mouse() override { return options_.mouse->next_read(); }
   std::string host_file_name(std::string_view dos_name) override;

@@ -56,11 +56,12 @@ class CreatedFile : public pc98::HostFile {
   bool broken_ = false;
 };
 
-}  // namespace
-
-std::unique_ptr<pc98::HostFile> open_host_file(std::string_view name) {
+// The regular file at `path`, or null; `missing` says whether nothing at all
+// stands there.
+std::unique_ptr<pc98::HostFile> open_regular_file(const std::string& path, bool& missing) {
   // Non-blocking, so that opening a FIFO does not wait for a writer.
-  const int descriptor = ::open(std::string(name).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  missing = descriptor < 0 && errno == ENOENT;
   if (descriptor < 0) return nullptr;
   struct stat found;
   if (::fstat(descriptor, &found) != 0 || !S_ISREG(found.st_mode)) {
@@ -69,6 +70,19 @@ std::unique_ptr<pc98::HostFile> open_host_file(std::string_view name) {
   }
   ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
   return std::make_unique<ReadFile>(descriptor);
+}
+
+}  // namespace
+
+std::unique_ptr<pc98::HostFile> open_host_file(std::string_view name, std::span<const std::filesystem::path> data_path) {
+  bool missing = false;
+  std::unique_ptr<pc98::HostFile> file = open_regular_file(std::string(name), missing);
+  if (file || !missing || name.empty() || name.find('/') != std::string_view::npos) return file;
+  for (const std::filesystem::path& folder : data_path) {
+    bool not_there = false;
+    if ((file = open_regular_file((folder / name).string(), not_there))) return file;
+  }
+  return nullptr;
 }
 
 std::unique_ptr<pc98::HostFile> create_host_file(std::string_view name) {

@@ -1,58 +1,30 @@
 #include "media/demo_picture.hpp"
 
-#include <cmath>
+#include <cstdint>
+#include <span>
+#include <utility>
 #include <vector>
 
+#include "media/png_file.hpp"
+
 namespace frontend {
-namespace {
 
-constexpr double kCentreX = -0.74364, kCentreY = 0.13183, kSpanX = 0.0125;
-constexpr int kIterations = 600;
-constexpr int kSamples = 2;  // per side: 2 x 2 samples a pixel
+// Written at build time by velca_demo_picture_maker.
+extern const std::span<const uint8_t> kDemoPicture16, kDemoPicture256;
 
-// Smooth escape count at c, or a negative value inside the set.
-double escape(double cx, double cy) {
-  double x = 0, y = 0;
-  for (int i = 0; i < kIterations; ++i) {
-    const double xx = x * x, yy = y * y;
-    if (xx + yy > 256.0) return i + 1 - std::log2(std::log2(xx + yy) / 2);
-    y = 2 * x * y + cy;
-    x = xx - yy + cx;
-  }
-  return -1;
+IndexedPicture demo_picture(PictureMode mode) {
+  PalettedImage image = read_paletted_png(mode == PictureMode::colour16 ? kDemoPicture16 : kDemoPicture256);
+  return {mode, std::move(image.indices), std::move(image.palette)};
 }
 
-void colour_of(double count, double rgb[3]) {
-  if (count < 0) {  // inside: a deep blue rather than black, which is the erased colour
-    rgb[0] = 10, rgb[1] = 10, rgb[2] = 60;
-    return;
+RgbImage demo_rgb_picture() {
+  const IndexedPicture picture = demo_picture(PictureMode::colour256);
+  RgbImage rgb{pc98::kScreenWidth, pc98::kScreenHeight, std::vector<uint8_t>(picture.colours.size() * 3)};
+  for (size_t pixel = 0; pixel < picture.colours.size(); ++pixel) {
+    const pc98::Rgb& colour = picture.palette[picture.colours[pixel]];
+    rgb.rgb[pixel * 3] = colour.red, rgb.rgb[pixel * 3 + 1] = colour.green, rgb.rgb[pixel * 3 + 2] = colour.blue;
   }
-  const double t = std::sqrt(count) * 0.9;
-  for (int channel = 0; channel < 3; ++channel)
-    rgb[channel] = 255 * (0.5 + 0.5 * std::cos(t + channel * 2.1 + 0.6));
-}
-
-}  // namespace
-
-RgbImage demo_picture() {
-  const int width = 640, height = 400;
-  RgbImage picture{width, height, std::vector<uint8_t>(size_t(width) * height * 3)};
-  const double step = kSpanX / (width * kSamples);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      double sum[3] = {0, 0, 0};
-      for (int sy = 0; sy < kSamples; ++sy)
-        for (int sx = 0; sx < kSamples; ++sx) {
-          const double cx = kCentreX + ((x * kSamples + sx) - width * kSamples / 2.0) * step;
-          const double cy = kCentreY + ((y * kSamples + sy) - height * kSamples / 2.0) * step;
-          double rgb[3];
-          colour_of(escape(cx, cy), rgb);
-          for (int channel = 0; channel < 3; ++channel) sum[channel] += rgb[channel];
-        }
-      for (int channel = 0; channel < 3; ++channel)
-        picture.rgb[(size_t(y) * width + x) * 3 + channel] = uint8_t(std::lround(sum[channel] / (kSamples * kSamples)));
-    }
-  return picture;
+  return rgb;
 }
 
 void draw_demo_caption(pc98::PlanePage& page, const pc98::TextFont& font, uint8_t colour, uint8_t outline) {

@@ -4,12 +4,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string>
 
 #include "files/display_name.hpp"
 #include "files/failure.hpp"
-#include "pc98/raster.hpp"
 
 namespace frontend {
 namespace {
@@ -31,77 +29,41 @@ ColorMapObject* make_map(const std::vector<pc98::Rgb>& colours) {
   return GifMakeMapObject(1 << table_bits(colours.size()), entries.data());
 }
 
+// The recording's clock in whole centiseconds, rounded.
+int centiseconds(uint64_t ns) { return int((ns + kNsPerCentisecond / 2) / kNsPerCentisecond); }
+
 }  // namespace
 
-void GifRecorder::Lines::add(const Lines& other) {
-  if (other.first >= other.end) return;
-  if (first >= end) *this = other;
-  else first = std::min(first, other.first), end = std::max(end, other.end);
-}
-
-GifRecorder::GifRecorder(const std::filesystem::path& path, const pc98::MachineState& start,
-                         const GifRecorderOptions& options)
+GifWriter::GifWriter(const std::filesystem::path& path, const GifRecorderOptions& options)
     : path_(path),
       options_(options),
       height_(shape_height(options.shape)),
-      file_(path, FailureKind::bad_input, "cannot write the recording"),
-      start_ns_(start.clock.now_ns),
-      next_retrace_ns_(pc98::next_vsync_start(start.clock.now_ns)) {
-  render(start, pending_);
-  pending_changed_ = {0, height_};
+      file_(path, FailureKind::bad_input, "cannot write the recording") {
   int error = 0;
-  gif_ = EGifOpen(this, &GifRecorder::write_bytes, &error);
+  gif_ = EGifOpen(this, &GifWriter::write_bytes, &error);
   if (!gif_) fail(error);
   EGifSetGifVersion(gif_, true);
 }
 
-GifRecorder::~GifRecorder() {
+GifWriter::~GifWriter() {
   if (gif_) EGifCloseFile(gif_, nullptr);
 }
 
-void GifRecorder::render(const pc98::MachineState& state, Image& into) const {
-  render_shaped(state, options_.shape, into);
-}
-
-// The lines of the picture that show the screen lines given: in the
-// monitor's shape, picture line j mixes screen lines 5j/6 and (5j + 4)/6.
-GifRecorder::Lines GifRecorder::picture_lines(const pc98::ChangedLines& changed) const {
-  if (options_.shape == PictureShape::screen) return {changed.first, changed.end};
-  return {changed.first * 6 / 5, std::min((changed.end * 6 - 1) / 5 + 1, height_)};
-}
-
-bool GifRecorder::same_lines(const Image& a, const Image& b, const Lines& lines) const {
-  const size_t from = size_t(lines.first) * pc98::kScreenWidth, to = size_t(lines.end) * pc98::kScreenWidth;
-  return std::memcmp(a.data() + from, b.data() + from, (to - from) * sizeof(pc98::Rgb)) == 0;
-}
-
-// The recording's clock in whole centiseconds, rounded.
-int GifRecorder::centiseconds_until(uint64_t now_ns) const {
-  return int((now_ns - start_ns_ + kNsPerCentisecond / 2) / kNsPerCentisecond);
-}
-
-void GifRecorder::frame(const pc98::MachineState& state, const pc98::ChangedLines& changed) {
-  const uint64_t retrace_ns = next_retrace_ns_;
-  next_retrace_ns_ += pc98::kFrameNs;
-  if (changed.empty()) return;
-  const Lines lines = picture_lines(changed);
-  if (scratch_.empty()) scratch_.swap(spare_);
-  render(state, scratch_);
-  if (same_lines(scratch_, pending_, lines)) return;
-  // The pending picture was shown until this retrace. One that would last
-  // less than the shortest delay gives way to the new one; the very first
-  // always stands, and the frames after it catch up with the clock.
-  const int delay = centiseconds_until(retrace_ns) - emitted_cs_;
+void GifWriter::picture(Image& pixels, const PictureLines& changed, uint64_t, uint64_t until_ns) {
+  changed_.add(changed);
+  // A picture that would last less than the shortest delay gives way to the
+  // next one; the very first always stands, and the frames after it catch
+  // up with the clock.
+  const int delay = centiseconds(until_ns) - emitted_cs_;
   if (delay >= kMinDelayCs || (!held_ && frames_written_ == 0)) {
-    emit(std::move(pending_), pending_changed_, std::max(delay, kMinDelayCs));
-    pending_changed_ = {};
+    emit(pixels, changed_, std::max(delay, kMinDelayCs));
+    changed_ = {};
   }
-  pending_.swap(scratch_);
-  pending_changed_.add(lines);
 }
 
-void GifRecorder::emit(Image&& image, const Lines& changed, int delay_cs) {
-  HeldFrame next{std::move(image), changed, delay_cs, std::nullopt};
+void GifWriter::emit(Image& pixels, const PictureLines& changed, int delay_cs) {
+  HeldFrame next{{}, changed, delay_cs, std::nullopt};
+  next.image.swap(pixels);
   if (held_) {
     if (!screen_written_) {
       // The second frame is coded before the first is written, so that its
@@ -111,30 +73,28 @@ void GifRecorder::emit(Image&& image, const Lines& changed, int delay_cs) {
       write_screen(&*next.code);
     }
     write(*held_);
-    spare_ = std::move(held_->image);
+    pixels.swap(held_->image);  // its buffer goes back for another picture
   }
   held_ = std::move(next);
   emitted_cs_ += delay_cs;
 }
 
-void GifRecorder::finish(const pc98::MachineState& end) {
-  // The last picture is what the monitor shows once the program has ended,
-  // which no retrace has reported: it is compared everywhere.
-  render(end, pending_);
-  pending_changed_.add({0, height_});
-  const int delay = centiseconds_until(end.clock.now_ns) - emitted_cs_;
+void GifWriter::last_picture(Image& pixels, const PictureLines& changed, uint64_t, uint64_t until_ns) {
+  changed_.add(changed);
+  const int delay = centiseconds(until_ns) - emitted_cs_;
   if (delay >= kMinDelayCs || !held_) {
-    emit(std::move(pending_), pending_changed_, std::max(delay, kMinDelayCs));
+    emit(pixels, changed_, std::max(delay, kMinDelayCs));
   } else if (held_->delay_cs + delay >= 2 * kMinDelayCs) {
     held_->delay_cs -= kMinDelayCs - delay;  // lend the last frame its shortest delay
     emitted_cs_ -= kMinDelayCs - delay;
-    emit(std::move(pending_), pending_changed_, kMinDelayCs);
+    emit(pixels, changed_, kMinDelayCs);
   } else {
-    held_->image = std::move(pending_);  // too little time for two: the last picture takes it all
-    held_->changed.add(pending_changed_);
+    held_->image.swap(pixels);  // too little time for two: the last picture takes it all
+    held_->changed.add(changed_);
     held_->code.reset();
     held_->delay_cs = std::max(held_->delay_cs + delay, kMinDelayCs);
   }
+  changed_ = {};
   held_->delay_cs += options_.hold_cs;
   write(*held_);
   held_.reset();
@@ -145,7 +105,7 @@ void GifRecorder::finish(const pc98::MachineState& end) {
   file_.commit();
 }
 
-void GifRecorder::code(const HeldFrame& frame, const Image* shown, FrameCode& into) const {
+void GifWriter::code(const HeldFrame& frame, const Image* shown, FrameCode& into) const {
   const PictureView picture{frame.image, pc98::kScreenWidth};
   if (!shown) code_whole_picture(picture, into);
   else code_change(picture, {*shown, pc98::kScreenWidth}, frame.changed.first, frame.changed.end, into);
@@ -155,7 +115,7 @@ void GifRecorder::code(const HeldFrame& frame, const Image* shown, FrameCode& in
 // colour table: a recording usually goes on changing to the same colours
 // (an eraser to colour 0), and each frame that needs no others then carries
 // no table of its own.
-void GifRecorder::write_screen(const FrameCode* second) {
+void GifWriter::write_screen(const FrameCode* second) {
   if (second && second->transparent >= 0) global_colours_ = second->colours;
   ColorMapObject* map = global_colours_.empty() ? nullptr : make_map(global_colours_);
   const bool ok = (global_colours_.empty() || map) &&
@@ -169,7 +129,7 @@ void GifRecorder::write_screen(const FrameCode* second) {
 // Whether the global table serves a change frame: it holds every colour of
 // the frame's own table, which would take as many bits. Its indices are
 // then those of the global table.
-bool GifRecorder::use_global_colours(FrameCode& coded) const {
+bool GifWriter::use_global_colours(FrameCode& coded) const {
   if (global_colours_.empty() || coded.transparent != 0 ||
       table_bits(coded.colours.size()) != table_bits(global_colours_.size()))
     return false;
@@ -186,7 +146,7 @@ bool GifRecorder::use_global_colours(FrameCode& coded) const {
   return true;
 }
 
-void GifRecorder::write(HeldFrame& frame) {
+void GifWriter::write(HeldFrame& frame) {
   const bool first = canvas_.empty();
   if (!screen_written_) write_screen(nullptr);
   if (!frame.code) code(frame, first ? nullptr : &canvas_, code_);
@@ -223,7 +183,7 @@ void GifRecorder::write(HeldFrame& frame) {
 
 // The NETSCAPE2.0 block: how often the animation repeats after its first
 // play, 0 for ever. Without it a GIF plays once.
-void GifRecorder::write_loop_extension() {
+void GifWriter::write_loop_extension() {
   static const GifByteType kApplication[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
   const int repeats = options_.plays == 0 ? 0 : options_.plays - 1;
   const GifByteType loop[] = {1, GifByteType(repeats & 0xFF), GifByteType(repeats >> 8)};
@@ -234,8 +194,8 @@ void GifRecorder::write_loop_extension() {
     fail(gif_->Error);
 }
 
-int GifRecorder::write_bytes(GifFileType* gif, const uint8_t* bytes, int size) {
-  auto* recorder = static_cast<GifRecorder*>(gif->UserData);
+int GifWriter::write_bytes(GifFileType* gif, const uint8_t* bytes, int size) {
+  auto* recorder = static_cast<GifWriter*>(gif->UserData);
   try {
     recorder->file_.write({bytes, static_cast<size_t>(size)});
     return size;
@@ -245,7 +205,7 @@ int GifRecorder::write_bytes(GifFileType* gif, const uint8_t* bytes, int size) {
   }
 }
 
-void GifRecorder::fail(int error) {
+void GifWriter::fail(int error) {
   if (!write_failure_.empty()) throw Failure(FailureKind::bad_input, write_failure_);
   throw Failure(FailureKind::bad_input, display_name(path_) + ": cannot write the recording: " + GifErrorString(error));
 }

@@ -125,7 +125,7 @@ void quantise(const RgbImage& picture, PictureMode mode, bool dither, IndexedPic
 }  // namespace
 
 IndexedPicture reduce_picture(const RgbImage& screen_picture, PictureMode mode, bool dither) {
-  IndexedPicture reduced{.mode = mode};
+  IndexedPicture reduced{.mode = mode, .colours = {}, .palette = {}};
   if (!reduce_exactly(screen_picture, mode, reduced)) quantise(screen_picture, mode, dither, reduced);
   return reduced;
 }

@@ -10,7 +10,7 @@ namespace {
 
 // The most a picture of this size may be reduced while decoding: by k when
 // k of its pixels still stand for no more than one screen pixel each way.
-int most_reduction(const PictureHeader& header, const PictureLook& look) {
+int most_reduction(const PictureHeader& header, const PictureSettings& look) {
   const FitScale scale =
       fit_scale(header.width, header.height, pc98::kScreenWidth, pc98::kScreenHeight, look.fit, look.pixel_height);
   const double larger = std::max(scale.across, scale.down);
@@ -21,15 +21,14 @@ int most_reduction(const PictureHeader& header, const PictureLook& look) {
 
 }  // namespace
 
-IndexedPicture screen_picture(const PictureFile& file, const PictureLook& look) {
+RgbImage fitted_picture(const PictureFile& file, const PictureSettings& look) {
   const PictureHeader header = read_picture_header(file, PictureUse::screen);
   const RgbImage picture = decode_picture(file, PictureUse::screen, most_reduction(header, look));
-  return screen_picture(fit_picture(picture, pc98::kScreenWidth, pc98::kScreenHeight, look.fit, look.pixel_height),
-                        look);
+  return fit_picture(picture, pc98::kScreenWidth, pc98::kScreenHeight, look.fit, look.pixel_height);
 }
 
-IndexedPicture screen_picture(const RgbImage& screen, const PictureLook& look) {
-  return reduce_picture(screen, look.mode, look.dither);
+IndexedPicture screen_picture(const PictureFile& file, const PictureSettings& look) {
+  return reduce_picture(fitted_picture(file, look), look.mode, look.dither);
 }
 
 }  // namespace frontend

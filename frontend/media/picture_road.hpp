@@ -8,21 +8,21 @@
 
 namespace frontend {
 
-struct PictureLook {
+struct PictureSettings {
   PictureMode mode = PictureMode::colour16;
   FitMode fit = FitMode::fit;
   double pixel_height = kMonitorPixelHeight;  // 1: fitted as if the pixels were square
   bool dither = true;
 };
 
-// The file decoded, fitted and reduced. A picture that the fit makes at least
-// twice smaller each way may be decoded smaller to begin with (a JPEG at 1/2,
-// 1/4 or 1/8 of its size, as long as it keeps a pixel for each screen pixel
-// it covers) and is fitted from there. Throws Failure (bad input) for a
+// The file decoded and fitted to 640 x 400. A picture that the fit makes at
+// least twice smaller each way may be decoded smaller to begin with (a JPEG
+// at 1/2, 1/4 or 1/8 of its size, as long as it keeps a pixel for each screen
+// pixel it covers) and is fitted from there. Throws Failure (bad input) for a
 // picture the gate refuses.
-IndexedPicture screen_picture(const PictureFile& file, const PictureLook& look);
+RgbImage fitted_picture(const PictureFile& file, const PictureSettings& look);
 
-// A picture already in the screen's form (640 x 400), reduced.
-IndexedPicture screen_picture(const RgbImage& screen, const PictureLook& look);
+// The same, reduced to the palette: what the screen shows.
+IndexedPicture screen_picture(const PictureFile& file, const PictureSettings& look);
 
 }  // namespace frontend

@@ -121,10 +121,4 @@ std::optional<ErasePattern> generate_pattern(std::string_view kind, uint64_t see
   return std::nullopt;
 }
 
-ErasePattern reversed_pattern(const ErasePattern& pattern) {
-  ErasePattern reversed = pattern;
-  for (unsigned char& step : reversed.cell) step = static_cast<unsigned char>(255 - step);
-  return reversed;
-}
-
 }  // namespace frontend

@@ -23,7 +23,4 @@ std::vector<std::string_view> pattern_kinds();
 // uses the seed; the same seed gives the same pattern on every platform.
 std::optional<ErasePattern> generate_pattern(std::string_view kind, uint64_t seed = kDefaultRandomSeed);
 
-// The pattern played backwards: the last step first.
-ErasePattern reversed_pattern(const ErasePattern& pattern);
-
 }  // namespace frontend

@@ -8,16 +8,22 @@
 #include "pattern/pattern.hpp"
 
 namespace frontend {
-namespace {
 
-// The .wpt files of a folder, by name; a folder that cannot be read has none.
-std::vector<std::filesystem::path> pattern_files(const std::filesystem::path& folder) {
+std::vector<std::filesystem::path> pattern_files(const std::filesystem::path& folder, std::error_code& error) {
   std::vector<std::filesystem::path> files;
-  std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
     if (it->path().extension() == ".wpt") files.push_back(it->path());
+  if (error) files.clear();
   std::sort(files.begin(), files.end());
   return files;
+}
+
+namespace {
+
+// A folder that cannot be read lists no files.
+std::vector<std::filesystem::path> readable_pattern_files(const std::filesystem::path& folder) {
+  std::error_code ignored;
+  return pattern_files(folder, ignored);
 }
 
 // "  spiral      /usr/share/velca/patterns/spiral.wpt", with a note for a file that is not whole.
@@ -36,8 +42,8 @@ std::string entry(const std::filesystem::path& file, const std::string& shown_as
 
 std::string pattern_listing(const std::filesystem::path& bundled, const std::filesystem::path& folder) {
   std::string out = "Bundled (" + bundled.string() + "), by kind:\n";
-  for (const std::filesystem::path& file : pattern_files(bundled)) out += entry(file, file.string());
-  const std::vector<std::filesystem::path> here = pattern_files(folder);
+  for (const std::filesystem::path& file : readable_pattern_files(bundled)) out += entry(file, file.string());
+  const std::vector<std::filesystem::path> here = readable_pattern_files(folder);
   out += "In " + (folder == "." ? std::string("this folder") : folder.string()) + ":" + (here.empty() ? " none\n" : "\n");
   for (const std::filesystem::path& file : here) out += entry(file, file.filename().string());
   return out;

@@ -6,6 +6,7 @@
 
 #include "media/png_file.hpp"
 #include "media/screenshot.hpp"
+#include "text/glyph_text.hpp"
 #include "text/text_font_loader.hpp"
 
 namespace frontend {
@@ -65,13 +66,8 @@ void write_pattern_picture(const ErasePattern& pattern, const std::filesystem::p
     for (int y = 0; y < kCellPixels; ++y)
       for (int x = 0; x < kCellPixels; ++x) put(left + x, top + y, x == 0 || y == 0 ? kBorder : shade);
     const std::string digits = std::to_string(step);
-    const int text_left = left + (kCellPixels - 8 * int(digits.size())) / 2, text_top = top + (kCellPixels - 16) / 2;
-    for (size_t d = 0; d < digits.size(); ++d) {
-      const pc98::NarrowGlyph& glyph = font.narrow[static_cast<unsigned char>(digits[d])];
-      for (int y = 0; y < pc98::kGlyphRows; ++y)
-        for (int x = 0; x < 8; ++x)
-          if (glyph[y] & (0x80 >> x)) put(text_left + 8 * int(d) + x, text_top + y, ink);
-    }
+    const int text_left = left + (kCellPixels - glyph_text_width(digits)) / 2, text_top = top + (kCellPixels - 16) / 2;
+    draw_glyph_text(font, digits, 1, [&](int x, int y) { put(text_left + x, text_top + y, ink); });
   }
   write_png(path, rgb.data(), kPictureSide, kPictureSide);
 }

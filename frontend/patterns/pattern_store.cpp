@@ -26,8 +26,6 @@ std::string pattern_path(const std::string& name) {
   return folders + host_file_name(buffer);
 }
 
-std::filesystem::path bundled_patterns() { return data_directory() / "patterns"; }
-
 std::filesystem::path find_pattern_file(const std::string& name) {
   const std::filesystem::path here = pattern_path(name);
   std::error_code error;
@@ -43,6 +41,11 @@ ErasePattern load_whole_pattern(const std::string& name) {
   if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
     throw Failure(FailureKind::bad_input, path + ": no such pattern file, nor a bundled pattern of that name "
                                                  "(velca pattern list shows them)");
+  return load_pattern_file(path);
+}
+
+ErasePattern load_pattern_file(const std::filesystem::path& file) {
+  const std::string path = file.string();
   const std::string bytes =
       read_whole_file(path, {.max_bytes = PATTERN_CELLS, .kind = FailureKind::bad_input, .what = "the pattern file"});
   if (bytes.size() != PATTERN_CELLS)

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "files/data_directory.hpp"  // bundled_patterns()
 #include "pattern/pattern.hpp"
 
 namespace frontend {
@@ -22,12 +23,13 @@ std::string pattern_path(const std::string& name);
 // exists; otherwise, for a bare kind such as "spiral", the bundled pattern.
 std::filesystem::path find_pattern_file(const std::string& name);
 
-// The bundled patterns' folder.
-std::filesystem::path bundled_patterns();
 
 // The pattern (found as find_pattern_file says) of a file that holds exactly 256 bytes; anything else (missing,
 // unreadable, shorter or longer) throws Failure (bad input) saying what was found.
 ErasePattern load_whole_pattern(const std::string& name);
+
+// The same for a file found otherwise (a folder's listing), by its own path.
+ErasePattern load_pattern_file(const std::filesystem::path& path);
 
 // Saves the pattern under its name and returns the path written; an existing
 // file is replaced only once the new one is completely written. Throws

@@ -118,8 +118,8 @@ RulePolarity polarity_for_tool(const std::string& tool) {
 }
 
 void write_rule_image(const ErasePattern& pattern, RulePolarity polarity, int width, int height,
-                      const std::filesystem::path& path) {
-  const std::string extension = lower_extension(path);
+                      const std::filesystem::path& path, const std::string& format) {
+  const std::string extension = format.empty() ? lower_extension(path) : "." + format;
   if (extension != ".pgm" && extension != ".png")
     throw Failure(FailureKind::bad_input, path.string() + ": the rule image's name must end in .png or .pgm");
   if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide ||

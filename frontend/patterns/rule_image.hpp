@@ -22,11 +22,13 @@ RulePolarity polarity_for_tool(const std::string& tool);
 
 // Writes the tile repeated over width x height pixels, each pixel's grey level
 // standing for its step: 16-bit PGM (step x 257) when the name ends in .pgm,
-// 8-bit greyscale PNG (the step itself) when it ends in .png. The file is
-// replaced only once completely written. Throws Failure (bad input) for another
-// extension, a size out of range or a file that cannot be written.
+// 8-bit greyscale PNG (the step itself) when it ends in .png; `format`
+// ("pgm" or "png") says which where the name does not (- for standard
+// output). The file is replaced only once completely written. Throws Failure
+// (bad input) for another format, a size out of range or a file that cannot
+// be written.
 void write_rule_image(const ErasePattern& pattern, RulePolarity polarity, int width, int height,
-                      const std::filesystem::path& path);
+                      const std::filesystem::path& path, const std::string& format = {});
 
 // The pattern that a rule image (PGM, PPM, or any picture velca picture
 // reads) plays: a 16 x 16 image is the tile; a larger one that repeats every

@@ -45,6 +45,15 @@ std::vector<std::string> dos_argument_vector(std::string_view program, const std
   return argv;
 }
 
+uint64_t expected_frames(std::string_view program, std::vector<std::string>& words, bool colour256) {
+  if (program != "wipeplay" || words.size() < 2) return 0;
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const int waits = eraser::wait_count_from_arguments(static_cast<int>(words.size()), argv.data()) + (colour256 ? 1 : 0);
+  return waits > 0 ? uint64_t{256} * static_cast<uint64_t>(waits) : 0;
+}
+
 int call_program(ProgramMain entry, std::vector<std::string>& words) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());

@@ -9,8 +9,9 @@
 #include <optional>
 #include <utility>
 
+#include "files/data_directory.hpp"
 #include "files/failure.hpp"
-#include "media/gif_recorder.hpp"
+#include "media/recording_frames.hpp"
 #include "headless/headless_host.hpp"
 #include "headless/mouse_script.hpp"
 #include "headless/run_progress.hpp"
@@ -43,9 +44,8 @@ std::vector<std::string> dos_arguments(const RunOptions& options) {
 // Runs the program to its end. A machine stop (the window closed, the mouse
 // script ran out) ends it at once; it comes back as the failure it stands
 // for, to be reported once the machine has been saved as it stood.
-int run_on_machine(pc98::Machine& machine, ProgramMain entry, const RunOptions& options,
-                   const std::vector<std::string>& arguments, std::optional<Failure>& stopped) {
-  std::vector<std::string> words = dos_argument_vector(options.program, arguments);
+int run_on_machine(pc98::Machine& machine, ProgramMain entry, std::vector<std::string>& words,
+                   std::optional<Failure>& stopped) {
   pc98::MachineBinding binding(machine);
   try {
     return call_program(entry, words);
@@ -56,7 +56,7 @@ int run_on_machine(pc98::Machine& machine, ProgramMain entry, const RunOptions& 
 }
 
 // Recordings and screenshots take the shape the window shows.
-PictureShape picture_shape(const WindowLook& look) {
+PictureShape picture_shape(const PictureLook& look) {
   return look.aspect_4_3 ? PictureShape::monitor : PictureShape::screen;
 }
 
@@ -76,20 +76,24 @@ int run_and_save(const RunOptions& options) {
   StateLock lock(options.state_path);
   std::unique_ptr<pc98::MachineState> state = load_or_boot_state(options.state_path);
 
-  std::optional<GifRecorder> recorder;
-  if (options.record_path)
-    recorder.emplace(*options.record_path, *state,
-                     GifRecorderOptions{.plays = options.record_plays,
-                                        .hold_cs = options.record_hold_cs,
-                                        .shape = picture_shape(options.look)});
-  RunProgress progress(::isatty(STDERR_FILENO) == 1 ? stderr : nullptr);
+  std::unique_ptr<RecordingSink> recording;
+  std::optional<RecordingFrames> recorder;
+  if (options.recording) {
+    recording = options.recording(picture_shape(options.look));
+    recorder.emplace(*state, picture_shape(options.look), *recording);
+  }
+  std::vector<std::string> words = dos_argument_vector(options.program, arguments);
+  RunProgress progress(::isatty(STDERR_FILENO) == 1 && !quiet() ? stderr : nullptr,
+                       expected_frames(options.program, words, state->graphics.colour256));
   std::optional<HeadlessHost> headless;
   std::unique_ptr<WindowedHost> window;
   HeadlessOptions host_options{.real_time = options.real_time.value_or(false),
                                .raw_bytes = options.raw_bytes,
                                .trace = trace ? trace->stream() : nullptr,
                                .mouse = mouse ? &*mouse : nullptr,
-                               .on_frame = {}};
+                               .on_frame = {},
+                               .data_path = options.append};
+  host_options.data_path.push_back(bundled_patterns());
   host_options.on_frame = [&](const pc98::MachineState& shown, const pc98::ChangedLines& changed) {
     if (recorder) recorder->frame(shown, changed);
     if (!window || !window->is_open()) progress.frame(shown.clock.now_ns);  // an open window shows it all
@@ -105,7 +109,7 @@ int run_and_save(const RunOptions& options) {
     headless.emplace(host_options);
   pc98::Machine machine(window ? static_cast<pc98::Host&>(*window) : *headless, std::move(state));
   std::optional<Failure> stopped;
-  const int status = run_on_machine(machine, entry, options, arguments, stopped);
+  const int status = run_on_machine(machine, entry, words, stopped);
   progress.finish();
   std::fflush(stdout);
   if (window) window->run_ended(machine.state());

@@ -1,13 +1,21 @@
 // Running one program on the machine kept in a state file.
 #pragma once
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "interactive/window_layout.hpp"
+#include "media/monitor_shape.hpp"
+#include "media/recording_frames.hpp"
+#include "interactive/picture_layout.hpp"
 
 namespace frontend {
+
+// Makes the writer of a run's recording, for pictures of the shape given,
+// before the run starts (a file that cannot be written fails then).
+using RecordingWriter = std::function<std::unique_ptr<RecordingSink>(PictureShape shape)>;
 
 struct RunOptions {
   std::filesystem::path state_path;
@@ -16,17 +24,18 @@ struct RunOptions {
   std::optional<std::filesystem::path> mouse_script;  // none: the window's mouse, or no driver without a window
   bool no_mouse = false;                                // no mouse driver even in a window
   bool window = false;      // a window when the environment names a display (opened at the first screen access)
-  WindowLook look;          // its aspect also shapes the recording and the screenshot
+  PictureLook look;          // its aspect also shapes the recording and the screenshot
   bool hold = false;        // the window stays open after the program ends, until the user closes it
   std::optional<std::filesystem::path> screenshot_path;  // what the monitor shows at the end, as PNG
-  std::optional<std::filesystem::path> record_path;      // what it showed during the run, as GIF
-  int record_plays = 1;                                  // how many times the GIF plays; 0: forever
-  int record_hold_cs = 0;                                // its first and last picture stand this much longer
+  RecordingWriter recording;  // what it showed during the run; none: nothing is recorded
   // A program entry not in the installed list (the demo's); `program` is then only its name.
   int (*entry)(int argc, char* argv[]) = nullptr;
   std::string program;
   std::vector<std::string> arguments;  // the program's own command line, in the user's encoding
   bool raw_bytes = false;  // arguments and standard input are Shift JIS already: handed over unconverted
+  // Folders where a file the program reads and the current folder lacks is
+  // looked for, before the bundled patterns (velca run --append DIR).
+  std::vector<std::filesystem::path> append;
 };
 
 // Converts the arguments to Shift JIS (a character without a Shift JIS form

@@ -2,8 +2,10 @@
 # Builds the C libraries the page links (zlib, libpng; the picture gate's
 # libspng, libjpeg-turbo, giflib, libwebp and stb_image; libimagequant,
 # libdeflate's checksum) with emcc from Debian's own source packages, into
-# DIR/lib and DIR/include: the same decoders as the native build, so that a
-# picture gives the same screen in the page.
+# DIR/lib, with each library's headers in a folder of its own,
+# DIR/include/<family> (the build's fence knows a library's headers by that
+# folder): the same decoders as the native build, so that a picture gives the
+# same screen in the page.
 # apt runs with a source list and state of its own under DIR, made from the
 # machine's Debian entries, so the machine's apt configuration stays as it is.
 set -euo pipefail
@@ -52,11 +54,17 @@ archive() {  # archive NAME SOURCE-DIR FILES...
   mkdir -p "$dir/obj/$name"
   for file in "$@"; do
     local object=$dir/obj/$name/$(basename "${file%.c}").o
-    emcc "${flags[@]}" -I"$from" -I"$prefix/include" -c "$from/$file" -o "$object"
+    emcc "${flags[@]}" -I"$from" -I"$prefix/include/zlib" -c "$from/$file" -o "$object"
     objects+=("$object")
   done
   rm -f "$prefix/lib/lib$name.a"
   emar rcs "$prefix/lib/lib$name.a" "${objects[@]}"
+}
+headers() {  # headers FAMILY SOURCE-DIR FILES...
+  local family=$1 from=$2
+  shift 2
+  mkdir -p "$prefix/include/$family"
+  for file in "$@"; do cp "$from/$file" "$prefix/include/$family/"; done
 }
 
 if [ ! -f "$prefix/lib/libz.a" ]; then
@@ -64,59 +72,56 @@ if [ ! -f "$prefix/lib/libz.a" ]; then
   flags+=(-DZ_HAVE_UNISTD_H)
   archive z "$z" adler32.c compress.c crc32.c deflate.c gzclose.c gzlib.c gzread.c gzwrite.c infback.c \
     inffast.c inflate.c inftrees.c trees.c uncompr.c zutil.c
-  cp "$z/zlib.h" "$z/zconf.h" "$prefix/include/"
   flags=(-O2 -DNDEBUG -w)
 fi
+headers zlib "$(source_of zlib)" zlib.h zconf.h
+png=$(source_of libpng1.6)
+cp "$png/scripts/pnglibconf.h.prebuilt" "$png/pnglibconf.h"
 if [ ! -f "$prefix/lib/libpng16.a" ]; then
-  png=$(source_of libpng1.6)
-  cp "$png/scripts/pnglibconf.h.prebuilt" "$png/pnglibconf.h"
   archive png16 "$png" png.c pngerror.c pngget.c pngmem.c pngpread.c pngread.c pngrio.c pngrtran.c \
     pngrutil.c pngset.c pngtrans.c pngwio.c pngwrite.c pngwtran.c pngwutil.c
-  cp "$png/png.h" "$png/pngconf.h" "$png/pnglibconf.h" "$prefix/include/"
 fi
+headers png "$png" png.h pngconf.h pnglibconf.h
 if [ ! -f "$prefix/lib/libspng.a" ]; then
-  spng=$(source_of libspng)
-  archive spng "$spng" spng/spng.c
-  cp "$spng/spng/spng.h" "$prefix/include/"
+  archive spng "$(source_of libspng)" spng/spng.c
 fi
+headers spng "$(source_of libspng)/spng" spng.h
+jpeg=$(source_of libjpeg-turbo)
 if [ ! -f "$prefix/lib/libjpeg.a" ]; then
   # Its own CMake writes jconfig.h for the target (told the size of size_t,
   # which its probe misreads under emcc); no SIMD in wasm, otherwise as Debian
   # builds libjpeg62-turbo.
-  jpeg=$(source_of libjpeg-turbo)
   emcmake cmake -S "$jpeg" -B "$dir/obj/jpeg" -G Ninja -DCMAKE_BUILD_TYPE=Release -DENABLE_SHARED=OFF \
     -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DSIZE_T=4 -DUNSIGNED_LONG=4 >/dev/null
   cmake --build "$dir/obj/jpeg" --target jpeg-static >/dev/null
   cp "$dir/obj/jpeg/libjpeg.a" "$prefix/lib/"
-  cp "$jpeg/jpeglib.h" "$jpeg/jmorecfg.h" "$jpeg/jerror.h" "$dir/obj/jpeg/jconfig.h" "$prefix/include/"
 fi
+headers jpeg "$jpeg" jpeglib.h jmorecfg.h jerror.h
+headers jpeg "$dir/obj/jpeg" jconfig.h
+webp=$(source_of libwebp)
 if [ ! -f "$prefix/lib/libwebp.a" ]; then
   # The decoder and the demuxer (what the decoder does not use is left out
   # when linking); the files for other processors' SIMD compile to nothing.
-  webp=$(source_of libwebp)
   archive webp "$webp" $(cd "$webp" && ls src/dec/*.c src/dsp/*.c src/utils/*.c src/demux/demux.c)
-  mkdir -p "$prefix/include/webp"
-  cp "$webp"/src/webp/decode.h "$webp"/src/webp/demux.h "$webp"/src/webp/mux_types.h "$webp"/src/webp/types.h \
-    "$prefix/include/webp/"
 fi
-if [ ! -f "$prefix/include/stb/stb_image.h" ]; then
-  # A header of source, compiled into the media wing with its BMP reader alone.
-  mkdir -p "$prefix/include/stb"
-  cp "$(source_of libstb)/stb_image.h" "$prefix/include/stb/"
-fi
+mkdir -p "$prefix/include/webp"  # included as <webp/decode.h>
+headers webp/webp "$webp/src/webp" decode.h demux.h mux_types.h types.h
+# stb_image is a header of source, compiled into the media wing with its BMP
+# reader alone; included as <stb/stb_image.h>.
+headers stb/stb "$(source_of libstb)" stb_image.h
 if [ ! -f "$prefix/lib/libgif.a" ]; then
   gif=$(source_of giflib)
   archive gif "$gif" dgif_lib.c egif_lib.c gifalloc.c gif_err.c gif_font.c gif_hash.c openbsd-reallocarray.c
-  cp "$gif/gif_lib.h" "$prefix/include/"
 fi
+headers gif "$(source_of giflib)" gif_lib.h
 if [ ! -f "$prefix/lib/libimagequant.a" ]; then
   quant=$(source_of libimagequant)
   archive imagequant "$quant" pam.c mediancut.c blur.c mempool.c kmeans.c nearest.c libimagequant.c
-  cp "$quant/libimagequant.h" "$prefix/include/"
 fi
+headers imagequant "$(source_of libimagequant)" libimagequant.h
 if [ ! -f "$prefix/lib/libdeflate.a" ]; then
   deflate=$(source_of libdeflate)
   archive deflate "$deflate" lib/crc32.c lib/utils.c
-  cp "$deflate/libdeflate.h" "$prefix/include/"
 fi
+headers deflate "$(source_of libdeflate)" libdeflate.h
 echo "libraries in $prefix/lib"

@@ -1,26 +1,30 @@
-// What the page's script calls (velca-page.js): the page's one machine, kept
+// What the page's script calls (site/js/): the page's one machine, kept
 // between programs as a state file keeps it, the two programs run on it, and
 // the pattern tools. Text arrives in UTF-8, the page's encoding, and reaches
 // the programs in Shift JIS by the same rule as the native command line. A
 // failure leaves everything as it was and its message for velca_page_message().
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "files/display_name.hpp"
 #include "files/failure.hpp"
 #include "headless/headless_host.hpp"
 #include "media/demo_picture.hpp"
 #include "media/gif_recorder.hpp"
 #include "media/picture_road.hpp"
+#include "media/png_file.hpp"
 #include "patterns/pattern_generators.hpp"
+#include "patterns/pattern_sheet.hpp"
 #include "patterns/pattern_show.hpp"
 #include "patterns/pattern_store.hpp"
+#include "patterns/pattern_transform.hpp"
 #include "patterns/rule_image.hpp"
 #include "pc98/boot.hpp"
 #include "pc98/machine.hpp"
@@ -36,9 +40,6 @@ namespace {
 std::unique_ptr<pc98::MachineState> g_machine = pc98::boot_state(pc98::ColourMode::colour16);
 std::vector<uint8_t> g_saved;
 std::string g_message, g_text;
-// The picture file the page handed over last, as it came (its bytes are
-// checked and decoded here, never by the browser).
-PictureFile g_picture;
 
 PageHost& canvas() {
   static PageHost host(PageHostOptions{});
@@ -46,11 +47,12 @@ PageHost& canvas() {
 }
 
 // Runs `work`; 0 when it went through, else the failure's exit status with its message kept.
+// A program that was stopped keeps the stop's reason as its message.
 template <typename Work>
 int reporting(Work&& work) {
+  g_message.clear();
   try {
     work();
-    g_message.clear();
     return 0;
   } catch (const Failure& failure) {
     g_message = failure.what();
@@ -61,18 +63,39 @@ int reporting(Work&& work) {
   }
 }
 
-// The program on a machine, with its command tail (UTF-8) in Shift JIS, split as DOS splits it.
-int run_on(pc98::Machine& machine, const std::string& program, const std::string& tail) {
+bool g_stopped = false;  // the last run ended by the page's Stop
+
+// The program on a machine, with its arguments (UTF-8) in Shift JIS, split as DOS splits its command tail.
+int run_on(pc98::Machine& machine, const std::string& program, const std::vector<std::string>& arguments) {
   const ProgramMain entry = find_program(program);
   if (!entry) throw Failure(FailureKind::machine, "no program named '" + program + "' is installed on this machine");
-  std::vector<std::string> words = dos_argument_vector(program, {host_text_to_shift_jis(tail)});
+  std::vector<std::string> dos_arguments;
+  for (const std::string& argument : arguments) dos_arguments.push_back(host_text_to_shift_jis(argument));
+  std::vector<std::string> words = dos_argument_vector(program, dos_arguments);
   pc98::MachineBinding binding(machine);
   try {
     return call_program(entry, words);
   } catch (const pc98::MachineStop& stop) {
     g_message = stop.what();
+    g_stopped = stop.exit_status() == kExitPageStopped;
     return stop.exit_status();
   }
+}
+
+// How far a recording in the page's worker has come, in emulated seconds.
+EM_JS(void, page_progress, (double emulated_seconds), {
+  if (Module.velcaProgress) Module.velcaProgress(emulated_seconds);
+});
+
+// The picture a sheet dissolves: the file's (its bytes as the page handed
+// them over, through the picture gate), fitted for the monitor, or the demo's
+// when none is given.
+RgbImage sheet_picture(const char* path) {
+  return *path ? fitted_picture(read_picture_file(path), PictureSettings{}) : demo_rgb_picture();
+}
+
+void write_picture(const RgbImage& picture, const char* path) {
+  write_png(path, picture.rgb.data(), picture.width, picture.height);
 }
 
 FitMode fit_mode(int code) { return code == 1 ? FitMode::fill : code == 2 ? FitMode::stretch : FitMode::fit; }
@@ -85,6 +108,9 @@ using namespace frontend;
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* velca_page_message() { return g_message.c_str(); }
+
+// Whether the last program run ended because the page stopped it.
+EMSCRIPTEN_KEEPALIVE int velca_page_was_stopped() { return g_stopped ? 1 : 0; }
 
 // The machine kept from an earlier visit; a damaged one is refused and the
 // machine stays as it is.
@@ -105,12 +131,16 @@ EMSCRIPTEN_KEEPALIVE void velca_page_reset(int colour256) {
 
 EMSCRIPTEN_KEEPALIVE void velca_page_draw() { canvas().show(*g_machine); }
 
-// Runs a program on the page's machine, drawing on the canvas in real time
-// (or at full speed), optionally recorded as a GIF; returns its exit status.
-// The machine is kept as the program left it, also when it was stopped.
-EMSCRIPTEN_KEEPALIVE int velca_page_run(const char* program, const char* tail, int real_time, const char* record_path) {
+// Runs a program with its `argc` arguments on the page's machine, drawing on
+// the canvas in real time (or at full speed), optionally recorded as a GIF;
+// returns its exit status. The machine is kept as the program left it, also
+// when it was stopped.
+EMSCRIPTEN_KEEPALIVE int velca_page_run(const char* program, const char* const* argv, int argc, int real_time,
+                                        const char* record_path) {
   std::optional<GifRecorder> recorder;
   int status = 0;
+  g_stopped = false;
+  const std::vector<std::string> arguments(argv, argv + argc);
   const int failed = reporting([&] {
     if (*record_path) recorder.emplace(record_path, *g_machine, GifRecorderOptions{});
     PageHost host(PageHostOptions{
@@ -119,7 +149,7 @@ EMSCRIPTEN_KEEPALIVE int velca_page_run(const char* program, const char* tail, i
           if (recorder) recorder->frame(shown, changed);
         }});
     pc98::Machine machine(host, *g_machine);
-    status = run_on(machine, program, tail);
+    status = run_on(machine, program, arguments);
     *g_machine = machine.state();
     if (recorder) recorder->finish(*g_machine);
   });
@@ -127,30 +157,17 @@ EMSCRIPTEN_KEEPALIVE int velca_page_run(const char* program, const char* tail, i
   return failed ? failed : status;
 }
 
-// Room for a picture file of `size` bytes named `name`, for the page to fill
-// before it calls velca_page_picture, _preview or _rule_import; 0, with the
-// message, for a file larger than any picture read.
-EMSCRIPTEN_KEEPALIVE uint8_t* velca_page_picture_bytes(const char* name, double size) {
-  g_picture = {display_name(std::string(name)), {}};
-  const int failed = reporting([&] {
-    if (size > double(kMaxPictureFileBytes))
-      throw Failure(FailureKind::bad_input, g_picture.name + ": cannot read the picture: more than " +
-                                                std::to_string(kMaxPictureFileBytes) + " bytes");
-    g_picture.bytes.resize(static_cast<size_t>(size));
-  });
-  return failed ? nullptr : reinterpret_cast<uint8_t*>(g_picture.bytes.data());
-}
-
-// The picture handed over onto the graphics screen, fitted and reduced as velca picture does.
+// A picture file (its bytes as the page handed them over) onto the graphics
+// screen, through the picture gate, fitted and reduced as velca picture does.
 // `monitor_aspect`: fitted for the PC-98 monitor's tall pixels (velca picture's
 // default), else as if they were square.
-EMSCRIPTEN_KEEPALIVE int velca_page_picture(int colour256, int fit, int dither, int monitor_aspect) {
+EMSCRIPTEN_KEEPALIVE int velca_page_picture(const char* path, int colour256, int fit, int dither, int monitor_aspect) {
   return reporting([&] {
-    const PictureLook look{.mode = colour256 ? PictureMode::colour256 : PictureMode::colour16,
-                           .fit = fit_mode(fit),
-                           .pixel_height = monitor_aspect ? kMonitorPixelHeight : 1,
-                           .dither = dither != 0};
-    show_picture(*g_machine, screen_picture(g_picture, look));
+    const PictureSettings look{.mode = colour256 ? PictureMode::colour256 : PictureMode::colour16,
+                               .fit = fit_mode(fit),
+                               .pixel_height = monitor_aspect ? kMonitorPixelHeight : 1,
+                               .dither = dither != 0};
+    show_picture(*g_machine, screen_picture(read_picture_file(path), look));
     canvas().show(*g_machine);
   });
 }
@@ -160,6 +177,36 @@ EMSCRIPTEN_KEEPALIVE int velca_page_pattern_new(const char* kind, double seed, i
     const std::optional<ErasePattern> made = generate_pattern(kind, static_cast<uint64_t>(seed));
     if (!made) throw Failure(FailureKind::bad_input, std::string("no pattern kind '") + kind + "'");
     save_pattern(name, reverse ? reversed_pattern(*made) : *made);
+  });
+}
+
+// The name a pattern is listed and kept under in the page, which is the name
+// `wipeplay` opens it by: the pattern-file rule's file name without ".wpt".
+// An empty text, with the rule's message, for a name the programs cannot
+// open; the page's patterns all live in its one folder, so a name with a
+// folder in it is refused too.
+EMSCRIPTEN_KEEPALIVE const char* velca_page_pattern_name(const char* name) {
+  g_text.clear();
+  reporting([&] {
+    const std::string given(name);
+    if (given.find_first_of("/\\") != std::string::npos)
+      throw Failure(FailureKind::bad_input, given + ": not a pattern name: a pattern in the page names no folder");
+    const std::string file = pattern_path(given);
+    if (file.size() <= 4) throw Failure(FailureKind::bad_input, "a pattern needs a name");
+    g_text = file.substr(0, file.size() - 4);
+  });
+  return g_text.c_str();
+}
+
+// velca pattern transform: `mirror` is "x", "y" or empty, `rotate` 0, 90,
+// 180 or 270; the mirror is applied first, then the turn, then the reversal.
+EMSCRIPTEN_KEEPALIVE int velca_page_pattern_transform(const char* name, const char* mirror, int rotate, int reverse,
+                                                      const char* out) {
+  return reporting([&] {
+    PatternTransform transform{.rotate = rotate, .reverse = reverse != 0};
+    if (*mirror) transform.mirror = *mirror;
+    if (*mirror && mirror[1]) throw Failure(FailureKind::usage, std::string("a pattern is mirrored in x or y, not ") + mirror);
+    save_pattern(out, transformed_pattern(load_whole_pattern(name), transform));
   });
 }
 
@@ -175,31 +222,59 @@ EMSCRIPTEN_KEEPALIVE int velca_page_rule_export(const char* name, const char* to
   return reporting([&] { write_rule_image(load_whole_pattern(name), polarity_for_tool(tool), width, height, out_path); });
 }
 
-// The picture handed over, as a rule image.
-EMSCRIPTEN_KEEPALIVE int velca_page_rule_import(const char* tool, const char* name) {
-  return reporting([&] { save_pattern(name, read_rule_image(g_picture, polarity_for_tool(tool))); });
+EMSCRIPTEN_KEEPALIVE int velca_page_rule_import(const char* image_path, const char* tool, const char* name) {
+  return reporting([&] { save_pattern(name, read_rule_image(image_path, polarity_for_tool(tool))); });
 }
 
-// velca pattern preview: wipeplay over a picture (the one handed over when
-// `with_picture`, else the demo's; fitted for the monitor) on a machine of
-// its own, in virtual time, recorded as a GIF.
-EMSCRIPTEN_KEEPALIVE int velca_page_preview(const char* name, int wait, int colour256, int with_picture,
+// velca pattern sheet: `names` one to a line (patterns, bundled kinds or
+// folders; none: the bundled patterns), over the picture at `picture_path`
+// (none: the demo's), as a PNG.
+EMSCRIPTEN_KEEPALIVE int velca_page_pattern_sheet(const char* names, const char* picture_path, const char* out_path) {
+  return reporting([&] {
+    std::vector<std::string> listed;
+    for (std::string_view rest = names; !rest.empty();) {
+      const size_t end = std::min(rest.find('\n'), rest.size());
+      if (end > 0) listed.emplace_back(rest.substr(0, end));
+      rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    write_picture(contact_sheet(sheet_entries(listed), sheet_picture(picture_path)), out_path);
+  });
+}
+
+// One card of the gallery, as the sheet draws it: the pattern's order picture
+// and the picture half dissolved, each a 128 x 128 PNG.
+EMSCRIPTEN_KEEPALIVE int velca_page_pattern_card(const char* name, const char* picture_path, const char* order_path,
+                                                 const char* dissolve_path) {
+  return reporting([&] {
+    const ErasePattern pattern = load_whole_pattern(name);
+    write_picture(order_picture(pattern), order_path);
+    write_picture(mid_dissolve_picture(pattern, sheet_picture(picture_path)), dissolve_path);
+  });
+}
+
+// velca pattern preview: wipeplay over a picture (the demo's when none is
+// given, fitted for the monitor) on a machine of its own, in virtual time,
+// recorded as a GIF.
+EMSCRIPTEN_KEEPALIVE int velca_page_preview(const char* name, int wait, int colour256, const char* picture_path,
                                             const char* out_path) {
   int status = 0;
   const int failed = reporting([&] {
-    const PictureLook look{.mode = colour256 ? PictureMode::colour256 : PictureMode::colour16};
+    const PictureMode mode = colour256 ? PictureMode::colour256 : PictureMode::colour16;
     load_whole_pattern(name);
-    const IndexedPicture picture = with_picture ? screen_picture(g_picture, look) : screen_picture(demo_picture(), look);
+    const IndexedPicture reduced = *picture_path
+                                       ? screen_picture(read_picture_file(picture_path), PictureSettings{.mode = mode})
+                                       : demo_picture(mode);
     std::unique_ptr<pc98::MachineState> state = pc98::boot_state(pc98::ColourMode::colour16);
-    show_picture(*state, picture);
+    show_picture(*state, reduced);
     // As velca pattern preview records by default: played for ever, the first
     // and the last picture standing a second longer.
     GifRecorder recorder(out_path, *state, GifRecorderOptions{.plays = 0, .hold_cs = 100});
     HeadlessHost host(HeadlessOptions{.on_frame = [&](const pc98::MachineState& shown, const pc98::ChangedLines& changed) {
       recorder.frame(shown, changed);
+      page_progress(static_cast<double>(shown.clock.now_ns) / 1e9);
     }});
     pc98::Machine machine(host, *state);
-    status = run_on(machine, "wipeplay", std::string(name) + " " + std::to_string(wait));
+    status = run_on(machine, "wipeplay", {name, std::to_string(wait)});
     recorder.finish(machine.state());
   });
   return failed ? failed : status;

@@ -3,19 +3,17 @@
 #include <emscripten.h>
 
 #include "interactive/line_editor.hpp"
-#include "interactive/window_layout.hpp"
+#include "interactive/picture_layout.hpp"
 #include "pc98/machine.hpp"
 #include "pc98/monitor.hpp"
 #include "text/host_text.hpp"
 #include "text/text_font_loader.hpp"
+#include "web/page_events.hpp"
 
 namespace frontend {
 namespace {
 
 constexpr int kKeyWaitMs = 20;
-
-// What the page queues, in the order the user did it (velca-page.js).
-enum EventKind { kMove = 0, kButtonDown, kButtonUp, kText, kBackspace, kEnter, kEndOfInputKey, kStop };
 
 // The next queued event: its kind (or -1 when none is left) and its values:
 // for the mouse, the point in the canvas, the canvas's drawn size and the
@@ -45,29 +43,23 @@ PageHost::PageHost(const PageHostOptions& options)
 void PageHost::take_events() {
   int values[5];
   char text[64];
-  for (int kind; (kind = page_next_event(values, text, sizeof text)) >= 0;) {
-    if (kind <= kButtonUp) {
-      if (values[2] <= 0 || values[3] <= 0 || values[4] < 0 || values[4] > 1) continue;  // no picture to point into
-      const ScreenPoint at = screen_point(Rect{0, 0, values[2], values[3]}, values[0], values[1]);
-      if (kind == kMove) mouse_.moved(at.x, at.y);
-      else mouse_.button(values[4], kind == kButtonDown, at.x, at.y);
-      continue;
-    }
+  for (int value; (value = page_next_event(values, text, sizeof text)) >= 0;) {
+    const auto kind = static_cast<PageEvent>(value);
     switch (kind) {
-      case kText:
-        keys_.add(TypedKeys::characters, text);
+      case PageEvent::move:
+      case PageEvent::button_down:
+      case PageEvent::button_up: {
+        if (values[2] <= 0 || values[3] <= 0 || values[4] < 0 || values[4] > 1) break;  // no picture to point into
+        const ScreenPoint at = screen_point(Rect{0, 0, values[2], values[3]}, values[0], values[1]);
+        if (kind == PageEvent::move) mouse_.moved(at.x, at.y);
+        else mouse_.button(values[4], kind == PageEvent::button_down, at.x, at.y);
         break;
-      case kBackspace:
-        keys_.add(TypedKeys::backspace);
-        break;
-      case kEnter:
-        keys_.add(TypedKeys::enter);
-        break;
-      case kEndOfInputKey:
-        keys_.add(TypedKeys::end_of_input);
-        break;
-      case kStop: stopped_ = true; break;
-      default: break;
+      }
+      case PageEvent::text: keys_.add(TypedKeys::characters, text); break;
+      case PageEvent::backspace: keys_.add(TypedKeys::backspace); break;
+      case PageEvent::enter: keys_.add(TypedKeys::enter); break;
+      case PageEvent::end_of_input: keys_.add(TypedKeys::end_of_input); break;
+      case PageEvent::stop: stopped_ = true; break;
     }
   }
   if (stopped_) throw pc98::MachineStop(kExitPageStopped, "stopped in the page");

@@ -15,7 +15,7 @@
 #include "headless/host_files.hpp"
 #include "headless/pacer.hpp"
 #include "interactive/typed_keys.hpp"
-#include "interactive/window_mouse.hpp"
+#include "interactive/pointer_mouse.hpp"
 #include "pc98/host.hpp"
 
 namespace frontend {
@@ -34,11 +34,18 @@ class PageHost : public DiskHost {
 
   void frame(const pc98::MachineState& state, const pc98::ChangedLines& changed) override;
   void pace(uint64_t now_ns) override;
+  void screen_touched() override {}  // the canvas is always there
+  // Standard output is on the machine's text screen, as the programs wrote it.
+  void console_output(std::span<const uint8_t>) override {}
   void bell() override;
+  // The page's keys are typed onto the machine's screen only (typed_console_line).
+  std::optional<std::string> console_line() override { return std::nullopt; }
   std::optional<std::string> typed_console_line(pc98::LineEcho& echo) override;
   bool mouse_present() override { return true; }
   pc98::MouseReading read_mouse() override;
   std::string host_file_name(std::string_view dos_name) override;
+  bool tracing() const override { return false; }
+  void trace(std::string_view) override {}
 
   // Draws the state on the canvas unless it shows what is already there.
   void show(const pc98::MachineState& state);
@@ -49,7 +56,7 @@ class PageHost : public DiskHost {
 
   PageHostOptions options_;
   RealTimePacer pacer_;
-  WindowMouse mouse_;
+  PointerMouse mouse_;
   TypedKeys keys_;
   bool stopped_ = false;
   std::vector<uint8_t> rgba_;

@@ -38,7 +38,7 @@ std::string no_display_error() {
 
 }  // namespace
 
-SdlWindow::SdlWindow(const std::string& title, const WindowLook& look)
+SdlWindow::SdlWindow(const std::string& title, const PictureLook& look)
     : title_(title), aspect_4_3_(look.aspect_4_3), pixels_(pc98::kScreenPixels) {
   // A window among others: the desktop's compositor stays on.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");

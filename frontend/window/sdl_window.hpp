@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "pc98/machine_state.hpp"
-#include "interactive/window_layout.hpp"
+#include "interactive/picture_layout.hpp"
 
 namespace frontend {
 
 class SdlWindow {
  public:
   // Starts SDL's video and opens the window; throws Failure when either fails.
-  SdlWindow(const std::string& title, const WindowLook& look);
+  SdlWindow(const std::string& title, const PictureLook& look);
   ~SdlWindow();
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;

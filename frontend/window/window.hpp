@@ -9,7 +9,7 @@
 #include <string>
 
 #include "headless/headless_host.hpp"
-#include "interactive/window_layout.hpp"
+#include "interactive/picture_layout.hpp"
 #include "pc98/host.hpp"
 
 namespace frontend {
@@ -24,7 +24,7 @@ struct WindowHostOptions {
   HeadlessOptions headless;   // before the window opens, and when it cannot; its mouse script overrides the window's
   bool real_time = true;      // in the window
   bool window_mouse = true;   // false: no mouse driver, unless a script stands in for the mouse
-  WindowLook look;
+  PictureLook look;
   std::string title = "Velca";
   std::string capture_stem = "velca";  // screenshots and recordings taken with a key: <stem>-NNN.png, .gif
 };

@@ -128,7 +128,7 @@ void WindowHost::take_screenshot() {
     std::filesystem::create_directories(folder);
     const std::filesystem::path path = next_numbered_file(folder, options_.capture_stem, ".png");
     write_screenshot(*shown_, path);
-    report_notice("screenshot " + path.string());
+    report_info("screenshot written: " + path.string());
   } catch (const std::exception& error) {
     report_notice(std::string("no screenshot: ") + error.what());
   }
@@ -142,7 +142,7 @@ void WindowHost::toggle_recording() {
     std::filesystem::create_directories(folder);
     recording_path_ = next_numbered_file(folder, options_.capture_stem, ".gif");
     recording_.emplace(recording_path_, *shown_, GifRecorderOptions{});
-    report_notice("recording " + recording_path_.string() + " (F9 stops)");
+    report_info("recording into " + recording_path_.string() + " (F9 stops)");
   } catch (const std::exception& error) {
     report_notice(std::string("no recording: ") + error.what());
   }
@@ -151,7 +151,7 @@ void WindowHost::toggle_recording() {
 void WindowHost::stop_recording(const pc98::MachineState& end) {
   try {
     recording_->finish(end);
-    report_notice("recorded " + recording_path_.string());
+    report_info("recording written: " + recording_path_.string());
   } catch (const std::exception& error) {
     report_notice(std::string("recording failed: ") + error.what());
   }

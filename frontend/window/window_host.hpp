@@ -17,12 +17,13 @@
 #include "window/window_keys.hpp"
 #include "media/gif_recorder.hpp"
 #include "interactive/typed_keys.hpp"
-#include "interactive/window_layout.hpp"
-#include "interactive/window_mouse.hpp"
+#include "interactive/picture_layout.hpp"
+#include "interactive/pointer_mouse.hpp"
 
 namespace frontend {
 
-class WindowHost : public WindowedHost {
+// What the window does not handle itself goes to the headless host.
+class WindowHost : public pc98::ForwardingHost<WindowedHost> {
  public:
   // With a headless host of its own, made from options.headless.
   explicit WindowHost(const WindowHostOptions& options);
@@ -33,17 +34,10 @@ class WindowHost : public WindowedHost {
   void frame(const pc98::MachineState& state, const pc98::ChangedLines& changed) override;
   void pace(uint64_t now_ns) override;
   void screen_touched() override;
-  void console_output(std::span<const uint8_t> bytes) override { headless_.console_output(bytes); }
   void bell() override;
-  std::optional<std::string> console_line() override { return headless_.console_line(); }
   std::optional<std::string> typed_console_line(pc98::LineEcho& echo) override;
   bool mouse_present() override;
   pc98::MouseReading read_mouse() override;
-  std::unique_ptr<pc98::HostFile> open_file(std::string_view name) override { return headless_.open_file(name); }
-  std::unique_ptr<pc98::HostFile> create_file(std::string_view name) override { return headless_.create_file(name); }
-  std::string host_file_name(std::string_view dos_name) override { return headless_.host_file_name(dos_name); }
-  bool tracing() const override { return headless_.tracing(); }
-  void trace(std::string_view line) override { headless_.trace(line); }
 
   // Opens the window unless it is open or has failed; says whether one is open.
   bool open() override;
@@ -56,6 +50,8 @@ class WindowHost : public WindowedHost {
   void run_ended(const pc98::MachineState& end) override;
 
  private:
+  pc98::Host& target() override { return headless_; }
+  const pc98::Host& target() const override { return headless_; }
   void handle(const SDL_Event& event);
   // Handles what has arrived, or waits up to timeout_ms for something first.
   void take_events(int timeout_ms = 0);
@@ -75,7 +71,7 @@ class WindowHost : public WindowedHost {
   std::unique_ptr<SdlWindow> window_;
   WindowBell bell_;
   RealTimePacer pacer_;
-  WindowMouse mouse_;
+  PointerMouse mouse_;
   TypedKeys keys_;  // typed ahead of the line input
   const pc98::MachineState* shown_ = nullptr;  // the machine's state, as the last frame handed it over
   bool closed_ = false;

@@ -15,7 +15,7 @@ bool named(const char* variable) {
   return value && *value;
 }
 
-class WindowOnDemand : public WindowedHost {
+class WindowOnDemand : public pc98::ForwardingHost<WindowedHost> {
  public:
   explicit WindowOnDemand(const WindowHostOptions& options) : options_(options), headless_(options.headless) {}
 
@@ -34,24 +34,11 @@ class WindowOnDemand : public WindowedHost {
 
   // The program's first touch of the screen is where the window opens.
   void screen_touched() override { loaded().screen_touched(); }
-  void frame(const pc98::MachineState& state, const pc98::ChangedLines& changed) override { host().frame(state, changed); }
-  void pace(uint64_t now_ns) override { host().pace(now_ns); }
-  void console_output(std::span<const uint8_t> bytes) override { host().console_output(bytes); }
-  void bell() override { host().bell(); }
-  std::optional<std::string> console_line() override { return host().console_line(); }
-  std::optional<std::string> typed_console_line(pc98::LineEcho& echo) override {
-    return host().typed_console_line(echo);
-  }
-  bool mouse_present() override { return host().mouse_present(); }
-  pc98::MouseReading read_mouse() override { return host().read_mouse(); }
-  std::unique_ptr<pc98::HostFile> open_file(std::string_view name) override { return host().open_file(name); }
-  std::unique_ptr<pc98::HostFile> create_file(std::string_view name) override { return host().create_file(name); }
-  std::string host_file_name(std::string_view dos_name) override { return host().host_file_name(dos_name); }
-  bool tracing() const override { return window_ ? window_->tracing() : headless_.tracing(); }
-  void trace(std::string_view line) override { host().trace(line); }
 
  private:
-  pc98::Host& host() { return window_ ? static_cast<pc98::Host&>(*window_) : headless_; }
+  // Everything else goes to the window once it is loaded, to the headless host until then.
+  pc98::Host& target() override { return window_ ? static_cast<pc98::Host&>(*window_) : headless_; }
+  const pc98::Host& target() const override { return window_ ? static_cast<const pc98::Host&>(*window_) : headless_; }
   WindowedHost& loaded() {
     if (!window_) window_ = window_module().make_window_host(options_, headless_);
     return *window_;

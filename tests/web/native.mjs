@@ -11,9 +11,10 @@ export function velca(args, folder, input) {
   });
 }
 
-// The RGB bytes of an 8-bit RGB PNG without interlacing (as velca screenshot writes them).
+// The RGB bytes of a PNG without interlacing as velca writes them: 8-bit RGB,
+// or paletted with 1, 2, 4 or 8 bits a pixel.
 export function pngRgb(file) {
-  let at = 8, width = 0, height = 0;
+  let at = 8, width = 0, height = 0, depth = 8, paletted = false, palette = null;
   const data = [];
   while (at < file.length) {
     const length = file.readUInt32BE(at), type = file.toString("latin1", at + 4, at + 8);
@@ -21,25 +22,39 @@ export function pngRgb(file) {
     if (type === "IHDR") {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[9] !== 2 || body[12] !== 0) throw new Error("not an 8-bit RGB PNG without interlacing");
+      depth = body[8];
+      paletted = body[9] === 3;
+      if (body[12] !== 0 || !((body[9] === 2 && depth === 8) || (paletted && [1, 2, 4, 8].includes(depth))))
+        throw new Error("not an 8-bit RGB or paletted PNG without interlacing");
+    } else if (type === "PLTE") {
+      palette = body;
     } else if (type === "IDAT") {
       data.push(body);
     }
     at += 12 + length;
   }
-  const raw = inflateSync(Buffer.concat(data)), stride = width * 3, rgb = Buffer.alloc(stride * height);
+  // Each line unfiltered byte by byte, `step` bytes to the pixel on the left.
+  const step = paletted ? 1 : 3, stride = paletted ? Math.ceil(width * depth / 8) : width * 3;
+  const raw = inflateSync(Buffer.concat(data)), bytes = Buffer.alloc(stride * height);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
     for (let x = 0; x < stride; ++x) {
-      const left = x >= 3 ? rgb[y * stride + x - 3] : 0, up = y > 0 ? rgb[(y - 1) * stride + x] : 0;
-      const corner = x >= 3 && y > 0 ? rgb[(y - 1) * stride + x - 3] : 0;
+      const left = x >= step ? bytes[y * stride + x - step] : 0, up = y > 0 ? bytes[(y - 1) * stride + x] : 0;
+      const corner = x >= step && y > 0 ? bytes[(y - 1) * stride + x - step] : 0;
       const guess = left + up - corner;
       const paeth = [left, up, corner].map((v) => Math.abs(guess - v));
       const predictor = [0, left, up, (left + up) >> 1,
         paeth[0] <= paeth[1] && paeth[0] <= paeth[2] ? left : paeth[1] <= paeth[2] ? up : corner][filter];
-      rgb[y * stride + x] = (line[x] + predictor) & 0xff;
+      bytes[y * stride + x] = (line[x] + predictor) & 0xff;
     }
   }
+  if (!paletted) return { width, height, rgb: bytes };
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let y = 0; y < height; ++y)
+    for (let x = 0; x < width; ++x) {
+      const bit = x * depth, index = (bytes[y * stride + (bit >> 3)] >> (8 - depth - (bit & 7))) & ((1 << depth) - 1);
+      palette.copy(rgb, (y * width + x) * 3, index * 3, index * 3 + 3);
+    }
   return { width, height, rgb };
 }
 

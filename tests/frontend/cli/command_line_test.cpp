@@ -62,9 +62,12 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrongAndExitWith2) {
            Case{"dump --state s text --force", "velca: --force is for the binary dumps only\n"},
            Case{"picture --state s --mode 256 --page 1 x.png", "velca: --page is for 16 colours only"},
            Case{"screenshot --state s x.jpg", "velca: x.jpg: PNG is the only format written here"},
-           Case{"run --state s --record x.png wipeplay", "velca: x.png: GIF is the only format written here"},
+           Case{"run --state s --record x.png wipeplay", "velca: x.png: a recording is written as "},
            Case{"run --state s --screenshot - wipeplay", "velca: standard output carries the program's own output"},
-           Case{"demo --out demo.mp4", "velca: demo.mp4: GIF is the only format written here"},
+           Case{"run --state s --append nosuch wipeplay", "velca: --append: Directory does not exist: nosuch"},
+           Case{"demo --out demo.avi", "velca: demo.avi: a recording is written as "},
+           Case{"pattern export spiral x.jpg", "velca: x.jpg: PGM or PNG are the only formats written here"},
+           Case{"pattern export spiral x.png --format pgm", "velca: --format is for - (standard output)"},
        }) {
     SCOPED_TRACE(wrong.arguments);
     const auto result = both(bin("velca") + " " + wrong.arguments);
@@ -83,6 +86,43 @@ TEST(CommandLine, HelpNamesEachValueAndShowsTheProgramsOperands) {
     EXPECT_NE(help.find(named), std::string::npos) << named;
   for (const char* leaked : {"TEXT", "INT", "Excludes", "Needs", "REQUIRED"})
     EXPECT_EQ(help.find(leaked), std::string::npos) << leaked;
+}
+
+TEST(CommandLine, HelpAllShowsEveryCommandsOptionsHoweverDeep) {
+  const std::string all = both(bin("velca") + " --help-all").out;
+  for (const char* shown : {"Usage: velca run [OPTIONS] PROGRAM [ARGS…]", "Usage: velca pattern new [OPTIONS] KIND NAME",
+                            "Usage: velca pattern export [OPTIONS] NAME OUT", "--seed N", "--reverse", "--size WxH",
+                            "--for ", "--out-dir DIR", "--picture FILE", "-q,--quiet"})
+    EXPECT_NE(all.find(shown), std::string::npos) << shown;
+  // Below a command, its own commands only.
+  const std::string pattern = both(bin("velca") + " pattern --help-all").out;
+  EXPECT_NE(pattern.find("Usage: velca pattern preview"), std::string::npos);
+  EXPECT_EQ(pattern.find("Usage: velca run"), std::string::npos);
+}
+
+TEST(CommandLine, QuietIsTakenWhereverItStandsAmongVelcasOwnWords) {
+  ScratchDirectory scratch("cli-quiet");
+  for (const char* asked : {"-q pattern new spiral a.b", "pattern -q new spiral a.b", "pattern new spiral a.b --quiet",
+                            "pattern new --quiet spiral a.b"}) {
+    SCOPED_TRACE(asked);
+    std::filesystem::remove("a.wpt");
+    const auto quiet = both(bin("velca") + " " + asked);
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.out, "");  // not even "wrote a.wpt"
+    EXPECT_TRUE(std::filesystem::exists("a.wpt"));
+  }
+  EXPECT_EQ(both(bin("velca") + " pattern new spiral a.b").out, "wrote a.wpt\n");
+  // From PROGRAM on, and after the `--` that ends run's options, the words are the program's.
+  for (const char* program_words : {"run --state s -q wipeplay -q", "run -q --state s -- wipeplay --quiet"}) {
+    SCOPED_TRACE(program_words);
+    const auto run = both(bin("velca") + " " + program_words);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find(std::string("'") + (std::string(program_words).find("--quiet") != std::string::npos
+                                                   ? "--quiet"
+                                                   : "-q") + ".wpt'"),
+              std::string::npos)
+        << run.out;
+  }
 }
 
 TEST(CommandLine, DoubleDashEndsRunsOptionsAndANameStartingWithADashReachesTheProgram) {

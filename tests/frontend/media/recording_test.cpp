@@ -7,9 +7,9 @@
 
 #include "eraser/wipeplay.hpp"
 #include "gif_reading.hpp"
-#include "headless/host_files.hpp"
 #include "kit/argv.hpp"
 #include "kit/bound_machine.hpp"
+#include "kit/disk_host.hpp"
 #include "media/gif_recorder.hpp"
 #include "media/monitor_shape.hpp"
 #include "media/picture_gate.hpp"
@@ -86,7 +86,7 @@ int frames_on_the_global_table(const std::filesystem::path& path) {
 // Two recordings of one run: one looks only at the lines that the machine
 // says may have changed, the other at the whole screen in every frame that
 // changed at all.
-class TwoRecordings : public frontend::DiskHost {
+class TwoRecordings : public testing_support::OnDisk<testing_support::QuietHost> {
  public:
   TwoRecordings(const pc98::MachineState& start, const frontend::GifRecorderOptions& options)
       : by_lines_("lines.gif", start, options), whole_("whole.gif", start, options), shape_(options.shape) {

@@ -60,7 +60,7 @@ TEST(PatternCommand, TheNameRuleTakesOnlyTheLastPathComponentAndSaysWhatItWrote)
   const struct {
     const char* name;
     const char* file;
-    const char* said;  // standard output: the file, when the rule changed the name
+    const char* said;  // the file, when the rule changed the name, as information on standard error
   } cases[] = {
       {"./sp", "./sp.wpt", ""},
       {"v1.2/ring", "v1.2/ring.wpt", ""},
@@ -69,7 +69,7 @@ TEST(PatternCommand, TheNameRuleTakesOnlyTheLastPathComponentAndSaysWhatItWrote)
       {"絵.txt", "絵.wpt", "wrote 絵.wpt\n"},
   };
   for (const auto& c : cases) {
-    const auto made = run_command(velca(std::string("pattern new spiral '") + c.name + "'"));
+    const auto made = run_command(velca(std::string("pattern new spiral '") + c.name + "' 2>&1"));
     EXPECT_EQ(made.status, 0) << c.name;
     EXPECT_EQ(made.out, c.said) << c.name;
     EXPECT_EQ(read_file(c.file), generated("spiral")) << c.name;
@@ -140,18 +140,18 @@ TEST(PatternCommand, MalformedInputGetsAMessageAndWritesNothing) {
       {"show missing", "missing.wpt: no such pattern file"},
       {"show folder", "folder.wpt: cannot read the pattern file: Is a directory"},
       {"export short p.pgm", "short.wpt: 100 bytes"},
-      {"export good p.bmp", "must end in .png or .pgm"},
+      {"export good p.bmp", "p.bmp: PGM or PNG are the only formats written here"},
       {"export good p.pgm --size 640", "--size 640: give it as WIDTHxHEIGHT"},
       {"export good p.pgm --size 0x400", "empty or too large"},
       {"export good p.pgm --size 30000x2", "empty or too large"},
       {"export good p.pgm --size x9", "--size x9"},
       {"export good p.pgm --for gimp", "gimp not in"},
       {"import text.png p", "text.png"},
-      {"import nothing.pgm p", "nothing.pgm"},
+      {"import nothing.pgm p", "nothing.pgm: cannot read the picture: No such file or directory"},
       {"preview short p.gif", "short.wpt: 100 bytes"},
       {"preview good p.gif --picture text.png", "text.png"},
       {"preview good p.gif --wait 10", "--wait"},
-      {"preview good p.png", "p.png: GIF is the only format written here"},
+      {"preview good p.png", "p.png: a recording is written as "},
       {"preview good p.gif --once --loop 3", "excludes"},
       {"show good --png p.jpg", "p.jpg: PNG is the only format written here"},
       {"show nosuchkind", "nosuchkind.wpt: no such pattern file, nor a bundled pattern"},
@@ -176,6 +176,14 @@ TEST(PatternCommand, ExportImportRoundTripThroughTheCommandLine) {
     }
   ASSERT_EQ(run_command(velca("pattern export r map.png")).status, 0);
   EXPECT_EQ(frontend::decode_picture("map.png").width, 640);  // the PC-98 screen unless told
+  // To standard output: a PNG unless --format says PGM, each the file's bytes.
+  for (const char* format : {"png", "pgm"}) {
+    ASSERT_EQ(run_command(velca(std::string("pattern export r map.") + format)).status, 0);
+    const std::string option = std::string(format) == "pgm" ? " --format pgm" : "";
+    const auto piped = run_command(velca("pattern export r -" + option));
+    EXPECT_EQ(piped.status, 0) << format;
+    EXPECT_EQ(piped.out, read_file(std::string("map.") + format)) << format;
+  }
   // Read with the other tool's polarity, the order runs backwards.
   ASSERT_EQ(run_command(velca("pattern export r map.pgm --size 16x16 --for mlt")).status, 0);
   ASSERT_EQ(run_command(velca("pattern import map.pgm back --for renpy")).status, 0);

@@ -29,6 +29,24 @@ using testing_support::ScratchDirectory;
 
 class WindowKeys : public OffscreenTest {};
 
+// What a call wrote on standard error.
+template <typename Work>
+std::string standard_error_of(Work work) {
+  std::fflush(stderr);
+  const int saved = ::dup(STDERR_FILENO);
+  std::FILE* capture = std::tmpfile();
+  ::dup2(::fileno(capture), STDERR_FILENO);
+  work();
+  std::fflush(stderr);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  std::rewind(capture);
+  std::string text;
+  for (int c; (c = std::fgetc(capture)) != EOF;) text.push_back(static_cast<char>(c));
+  std::fclose(capture);
+  return text;
+}
+
 frontend::WindowHostOptions keyed_window() {
   frontend::WindowHostOptions options;
   options.real_time = false;
@@ -52,13 +70,19 @@ TEST_F(WindowKeys, ScreenshotAndRecordKeysWriteTheNextNumberedFiles) {
   push_key(SDLK_F9);
   frontend::WindowHost window(keyed_window());
   pc98::Machine machine(window, *pc98::boot_state(pc98::ColourMode::colour16));
-  {
-    pc98::MachineBinding binding(machine);
-    show_and_wait(1);     // the window opens and takes both keys
-    push_key(SDLK_F9);    // stop recording after some frames
-    show_and_wait(30);
-  }
-  window.run_ended(machine.state());
+  // What was written is said as information, not in the failures' form.
+  const std::string said = standard_error_of([&] {
+    {
+      pc98::MachineBinding binding(machine);
+      show_and_wait(1);   // the window opens and takes both keys
+      push_key(SDLK_F9);  // stop recording after some frames
+      show_and_wait(30);
+    }
+    window.run_ended(machine.state());
+  });
+  EXPECT_EQ(said,
+            "screenshot written: ./prog-002.png\nrecording into ./prog-001.gif (F9 stops)\n"
+            "recording written: ./prog-001.gif\n");
   ASSERT_TRUE(std::filesystem::is_regular_file("prog-002.png"));
   const frontend::RgbImage shot = frontend::decode_picture("prog-002.png");
   EXPECT_EQ(shot.width, 640);
@@ -125,27 +149,6 @@ TEST_F(WindowKeys, FollowShowsEachNewStateUntilTheWindowIsClosed) {
 
 }  // namespace
 
-namespace {
-
-// What a call wrote on standard error.
-template <typename Work>
-std::string standard_error_of(Work work) {
-  std::fflush(stderr);
-  const int saved = ::dup(STDERR_FILENO);
-  std::FILE* capture = std::tmpfile();
-  ::dup2(::fileno(capture), STDERR_FILENO);
-  work();
-  std::fflush(stderr);
-  ::dup2(saved, STDERR_FILENO);
-  ::close(saved);
-  std::rewind(capture);
-  std::string text;
-  for (int c; (c = std::fgetc(capture)) != EOF;) text.push_back(static_cast<char>(c));
-  std::fclose(capture);
-  return text;
-}
-
-}  // namespace
 
 TEST_F(WindowKeys, AScaleThatDoesNotFitTheDesktopIsSaidOnceAndTheLargestThatFitsIsTaken) {
   frontend::WindowHostOptions options = keyed_window();

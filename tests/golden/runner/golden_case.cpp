@@ -74,14 +74,21 @@ GoldenCase read_golden_case(const fs::path& folder) {
   }
   golden_case.mouse_script = fs::exists(folder / "mouse-script");
   golden_case.standard_input = fs::exists(folder / "stdin");
-  if (!fs::is_regular_file(folder / "expected/status") || !fs::is_regular_file(folder / "expected/stdout"))
+  golden_case.fresh = read_file(folder / "expected/status").empty();
+  if (!golden_case.fresh && !fs::is_regular_file(folder / "expected/stdout"))
     throw std::runtime_error((folder / "expected").string() + ": needs status and stdout");
+  if (fs::exists(folder / "expected/fails")) {
+    std::string reason = read_file(folder / "expected/fails");
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
+    golden_case.known_failure = reason;
+  }
   return golden_case;
 }
 
 Outcome run_golden_case(const GoldenCase& golden_case, const fs::path& velca, const fs::path& scratch) {
   const fs::path expected = golden_case.folder / "expected";
   const fs::path work = scratch / "work";
+  fs::create_directories(expected);
   fs::remove_all(scratch);
   fs::create_directories(work);
   if (fs::is_directory(golden_case.folder / "files"))

@@ -4,12 +4,16 @@
 //   mouse-script       optional: the scripted mouse (without it no driver is resident)
 //   stdin              optional: what is typed at the keyboard
 //   files/             optional: the files the working directory starts with
-//   expected/status    the exit status
+//   expected/status    the exit status; missing or empty in a new case, which a
+//                      re-baseline of new cases fills in
 //   expected/stdout    the bytes written to standard output
 //   expected/stderr, expected/screen.png, expected/trace-head, expected/dump-WHAT
 //                      optional: what is written to standard error, what the monitor
 //                      shows at the end, the first lines of the trace, `velca dump WHAT`
 //   expected/files/    every file the run creates or changes, with its bytes
+//   expected/fails     optional: why the run is known to differ (a fault not
+//                      mended yet): the case passes while it differs, and fails
+//                      once it matches, so that the file goes
 #pragma once
 #include <filesystem>
 #include <map>
@@ -25,6 +29,8 @@ struct GoldenCase {
   std::optional<int> boot_mode;
   bool mouse_script = false;
   bool standard_input = false;
+  bool fresh = false;                          // no expected outputs yet
+  std::optional<std::string> known_failure;   // why the run is known to differ
 };
 
 // Reads the inputs of the case in folder; throws std::runtime_error naming a

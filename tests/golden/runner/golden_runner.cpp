@@ -1,8 +1,10 @@
 // velca_golden VELCA CASE SCRATCH: runs one golden case (see golden_case.hpp)
 // in SCRATCH and compares what it produced with what the case expects,
-// printing each difference readably; exits 1 when anything differs. With
-// VELCA_REBASELINE=1 in the environment it writes what the run produced into
-// the case's expected/ folder instead, printing what that changes.
+// printing each difference readably; exits 1 when anything differs (or, in a
+// case with expected/fails, when nothing does). With VELCA_REBASELINE=1 in the
+// environment it writes what the run produced into the case's expected/
+// folder instead, printing what that changes; with VELCA_REBASELINE=new it
+// does so only for a case that has no expected outputs yet, and compares the others.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -108,9 +110,24 @@ int main(int argc, char** argv) {
     const golden::Outcome outcome = golden::run_golden_case(golden_case, velca, scratch);
     const std::string report = differences(folder / "expected", outcome, scratch);
     const char* switch_value = std::getenv("VELCA_REBASELINE");
-    if (switch_value && std::string(switch_value) == "1") {
+    const std::string rebaseline_switch = switch_value ? switch_value : "";
+    if (rebaseline_switch == "1" || (rebaseline_switch == "new" && golden_case.fresh)) {
       rebaseline(folder / "expected", outcome);
       std::printf("%s: %s", folder.filename().c_str(), report.empty() ? "unchanged\n" : ("re-baselined\n" + report).c_str());
+      return 0;
+    }
+    if (golden_case.fresh) {
+      std::printf("%s: no expected outputs yet (VELCA_REBASELINE=new to write them)\n", folder.filename().c_str());
+      return 1;
+    }
+    if (golden_case.known_failure) {
+      if (report.empty()) {
+        std::printf("%s: the run now matches expected/, which says it is known to fail (%s); remove expected/fails\n",
+                    folder.filename().c_str(), golden_case.known_failure->c_str());
+        return 1;
+      }
+      std::printf("%s: differs, as known (%s)\n%s", folder.filename().c_str(), golden_case.known_failure->c_str(),
+                  report.c_str());
       return 0;
     }
     if (report.empty()) return 0;

@@ -13,6 +13,7 @@
 #include "kit/clicks.hpp"
 #include "kit/command.hpp"
 #include "kit/files.hpp"
+#include "kit/disk_host.hpp"
 #include "kit/recording_host.hpp"
 
 namespace editor_testing {
@@ -21,7 +22,7 @@ using testing_support::click_every_square;
 using testing_support::click_square;
 using testing_support::square;
 
-class ScriptedHost : public testing_support::RecordingHost {
+class ScriptedHost : public testing_support::OnDisk<testing_support::RecordingHost> {
  public:
   explicit ScriptedHost(const std::string& script) : player_(frontend::parse_mouse_script(script, "test script")) {}
   bool mouse_present() override { return true; }

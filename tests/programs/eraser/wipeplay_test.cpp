@@ -9,6 +9,7 @@
 #include "eraser/wipeplay.hpp"
 #include "pc98/raster.hpp"
 #include "kit/argv.hpp"
+#include "kit/disk_host.hpp"
 #include "kit/recording_host.hpp"
 
 namespace {
@@ -18,7 +19,7 @@ using eraser::wait_count_from_arguments;
 using eraser::wait_vsync;
 using eraser::wipeplay_main;
 
-using testing_support::RecordingMachine;
+using RecordingMachine = testing_support::DiskRecordingMachine;
 
 int run_wipeplay(std::vector<std::string> words) {
   testing_support::Argv argv(std::move(words));
@@ -158,9 +159,9 @@ TEST_F(WipeplayRun, AllCellsOnStepZeroClearAtOnceAndTheWaitsStillRun) {
 TEST_F(WipeplayRun, EmptyPatternFileErasesEverythingInTheLastStep) {
   write_pattern({});
   // Keeps page 0 as it stood at the 255th retrace, before the last step.
-  struct Watcher : testing_support::RecordingHost {
+  struct Watcher : testing_support::OnDisk<testing_support::RecordingHost> {
     void frame(const pc98::MachineState& state, const pc98::ChangedLines& changed) override {
-      RecordingHost::frame(state, changed);
+      testing_support::RecordingHost::frame(state, changed);
       if (frames == 255) page_before_last_step = state.graphics.planes[0];
     }
     pc98::PlanePage page_before_last_step{};

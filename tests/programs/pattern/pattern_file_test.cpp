@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kit/bound_machine.hpp"
+#include "kit/disk_host.hpp"
 #include "pattern/pattern.hpp"
 
 namespace {
@@ -56,7 +57,7 @@ class PatternFile : public ::testing::Test {
   }
 
   fs::path directory_;
-  testing_support::BoundMachine<> machine_;  // the programs open files through DOS
+  testing_support::DiskMachine machine_;  // the programs open files through DOS
 };
 
 TEST_F(PatternFile, ShortFilesReadAs255WhereBytesAreMissing) {

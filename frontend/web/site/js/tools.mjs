@@ -1,0 +1,266 @@
+// What the page's controls do, each on the one selected pattern, each
+// result said in the status area.
+import * as status from "./status.mjs";
+import { download } from "./download.mjs";
+
+const $ = (id) => document.getElementById(id);
+const waitDigit = () => String(Math.max(0, Math.min(9, Number($("wait").value) | 0)));
+
+export class Tools {
+  constructor(app) {
+    this.app = app;  // { velca, screen, patterns, programs, jobs, keepMachine }
+    this.lastPicture = null;  // the bytes of the last picture shown, for previews
+  }
+
+  // A name typed or taken from a file, as the programs open it; null (with
+  // the rule's message in the status area) for one they cannot open.
+  acceptedName(name, what) {
+    try {
+      return this.app.patterns.canonical(name);
+    } catch (error) {
+      status.failed(`${what}: ${error.message}`);
+      return null;
+    }
+  }
+
+  // Keeps a pattern that is in the folder now; the status says whether it was kept.
+  kept(name, said) {
+    const problem = this.app.patterns.keep(name);
+    this.app.patterns.show(name);
+    if (problem) status.failed(`${said}, but it is not kept in this browser: ${problem}. Download it to keep it.`);
+    else status.done(said);
+    return !problem;
+  }
+
+  async play() {
+    const name = this.app.patterns.selected;
+    if (!name) return status.failed("There is no pattern to play.");
+    const record = $("record").checked ? "/tmp/run.gif" : "";
+    const wait = waitDigit();
+    status.busy(`Playing ${name}…`);
+    const ended = await this.app.programs.run("wipeplay", [name, wait], record);
+    if (ended === "stopped") status.done("Stopped");
+    else if (ended !== "failed" && ended !== null) status.done(`Played ${name} (wait ${wait})`);
+    if (record && this.app.velca.FS.analyzePath(record).exists) {
+      if (ended !== "failed") download(this.app.velca.FS.readFile(record), `${name}.gif`, "image/gif");
+      this.app.velca.FS.unlink(record);
+    }
+    this.app.keepMachine();
+    return ended;
+  }
+
+  async make() {
+    const typed = $("make-name").value.trim();
+    const args = [];
+    if (typed) {
+      const name = this.acceptedName(typed, "Make");
+      if (name === null) return "refused";
+      args.push(name);
+    }
+    const before = this.app.patterns.stamps();
+    status.busy("wipemake runs: click the squares in order");
+    const ended = await this.app.programs.run("wipemake", args);
+    const saved = this.app.patterns.changedSince(before);
+    for (const name of saved) {
+      if (this.kept(name, `Saved ${name}.wpt`)) download(this.app.patterns.bytes(name), `${name}.wpt`, "application/octet-stream");
+    }
+    if (ended === "stopped" && !saved.length) status.done("Stopped");
+    else if (ended !== "failed" && !saved.length) status.done("wipemake ended without saving a pattern");
+    this.app.keepMachine();
+    return ended;
+  }
+
+  generate() {
+    const name = this.acceptedName($("new-name").value.trim(), "Generate");
+    if (name === null) return 1;
+    const kind = $("kind").value;
+    const result = this.app.velca.call("pattern_new", kind, Number($("seed").value), $("reverse").checked ? 1 : 0, name);
+    if (result !== 0) {
+      status.failed(`Could not generate ${name}: ${this.app.velca.message()}`);
+      return result;
+    }
+    this.kept(name, `Saved ${name}.wpt (${kind})`);
+    return 0;
+  }
+
+  // .wpt files, each under its file's name as the programs open it.
+  async openPatterns(files) {
+    const opened = [], refused = [], unkept = [];
+    for (const file of files) {
+      const stem = file.name.replace(/\.wpt$/i, "");
+      let name;
+      try {
+        name = this.app.patterns.canonical(stem);
+      } catch (error) {
+        refused.push(`${file.name}: ${error.message}`);
+        continue;
+      }
+      if (file.size > 256) {
+        refused.push(`${file.name}: ${file.size} bytes, but a pattern file holds 256`);
+        continue;
+      }
+      const problem = this.app.patterns.put(name, new Uint8Array(await file.arrayBuffer()));
+      (problem ? unkept : opened).push(name);
+      if (problem) unkept.reason = problem;
+    }
+    this.app.patterns.show(opened.at(-1) ?? unkept.at(-1));
+    const said = [];
+    if (opened.length) said.push(`Opened ${opened.join(", ")}`);
+    if (unkept.length) said.push(`Opened but not kept in this browser: ${unkept.join(", ")} (${unkept.reason})`);
+    if (refused.length) said.push(`Could not open ${refused.join("; ")}`);
+    (refused.length || unkept.length ? status.failed : status.done)(said.join(". "));
+  }
+
+  showTable() {
+    const name = this.app.patterns.selected;
+    const text = name ? this.app.velca.text(this.app.velca.call("pattern_table", name)) : "";
+    $("table-view").textContent = text || (name ? this.app.velca.message() : "");
+  }
+
+  // Long work in the worker, with its progress in the status area and Stop.
+  async inWorker(what, job) {
+    const progress = $("progress");
+    progress.hidden = false;
+    progress.removeAttribute("value");
+    status.busy(`${what}…`);
+    try {
+      return await this.app.programs.hold(
+        () => this.app.jobs.run(job, (seconds) => status.busy(`${what}: ${seconds.toFixed(1)} s of the dissolve recorded`)),
+        () => this.app.jobs.stop());
+    } finally {
+      progress.hidden = true;
+    }
+  }
+
+  patternFile(name) {
+    return [this.app.patterns.path(name), this.app.patterns.bytes(name)];
+  }
+
+  async preview() {
+    const name = this.app.patterns.selected;
+    if (!name) return status.failed("There is no pattern to preview.");
+    const files = [this.patternFile(name)];
+    if (this.lastPicture) files.push(["/tmp/preview-picture", this.lastPicture]);
+    const answer = await this.inWorker(`Recording a preview of ${name}`, {
+      call: "preview", files, machine: null, output: "/tmp/preview.gif",
+      args: [name, Number(waitDigit()), Number($("picture-mode").value), this.lastPicture ? "/tmp/preview-picture" : "",
+        "/tmp/preview.gif"],
+    });
+    if (answer.stopped) return status.done("Stopped");
+    if (answer.status !== 0) return status.failed(`Could not record a preview of ${name}: ${answer.message}`);
+    $("preview-view").src = URL.createObjectURL(new Blob([answer.output], { type: "image/gif" }));
+    download(answer.output, `${name}-preview.gif`, "image/gif");
+    status.done(`Saved ${name}-preview.gif`);
+  }
+
+  async exportRule() {
+    const name = this.app.patterns.selected;
+    if (!name) return status.failed("There is no pattern to export.");
+    const size = /^(\d+)x(\d+)$/.exec($("rule-size").value.trim());
+    if (!size) return status.failed(`Could not export: the size '${$("rule-size").value}' is not WIDTHxHEIGHT`);
+    const tool = $("tool").value;
+    const answer = await this.inWorker(`Writing the rule image of ${name}`, {
+      call: "rule_export", files: [this.patternFile(name)], machine: null, output: "/tmp/rule.png",
+      args: [name, tool, Number(size[1]), Number(size[2]), "/tmp/rule.png"],
+    });
+    if (answer.stopped) return status.done("Stopped");
+    if (answer.status !== 0) return status.failed(`Could not export ${name}: ${answer.message}`);
+    download(answer.output, `${name}-${tool}.png`, "image/png");
+    status.done(`Saved ${name}-${tool}.png`);
+  }
+
+  // Rule images, each read in the worker under its file's name as the programs open it.
+  async importRules(files) {
+    const imported = [], refused = [];
+    for (const file of files) {
+      let name;
+      try {
+        name = this.app.patterns.canonical(file.name.replace(/\.[^.]*$/, ""));
+      } catch (error) {
+        refused.push(`${file.name}: ${error.message}`);
+        continue;
+      }
+      const answer = await this.inWorker(`Importing ${file.name}`, {
+        call: "rule_import", files: [["/tmp/rule", new Uint8Array(await file.arrayBuffer())]],
+        machine: null, output: this.app.patterns.path(name), args: ["/tmp/rule", $("tool").value, name],
+      });
+      if (answer.stopped) {
+        refused.push(`${file.name}: stopped`);
+        break;
+      }
+      if (answer.status !== 0) refused.push(`${file.name}: ${answer.message}`);
+      else {
+        const problem = this.app.patterns.put(name, answer.output);
+        if (problem) refused.push(`${name}: imported, but not kept in this browser (${problem})`);
+        else imported.push(name);
+      }
+    }
+    this.app.patterns.show(imported.at(-1));
+    const said = [];
+    if (imported.length) said.push(`Imported ${imported.join(", ")}`);
+    if (refused.length) said.push(`Could not import ${refused.join("; ")}`);
+    (refused.length ? status.failed : status.done)(said.join(". "));
+  }
+
+  // A picture onto the graphics screen, fitted and reduced in the worker on a
+  // copy of the machine, which then replaces the page's.
+  async openPicture(file) {
+    if (this.app.programs.busy) return status.failed(`Could not open ${file.name}: a program is running; stop it first.`);
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const answer = await this.inWorker(`Opening ${file.name}`, {
+      call: "picture", files: [["/tmp/picture", bytes]], machine: this.app.velca.saveMachine(), output: "machine",
+      args: ["/tmp/picture", Number($("picture-mode").value), Number($("picture-fit").value),
+        $("picture-dither").checked ? 1 : 0, Number($("picture-aspect").value)],
+    });
+    if (answer.stopped) return status.done("Stopped");
+    if (answer.status !== 0) return status.failed(`Could not open ${file.name}: ${answer.message}`);
+    if (this.app.velca.loadMachine(answer.output) !== 0)
+      return status.failed(`Could not open ${file.name}: ${this.app.velca.message()}`);
+    this.app.velca.call("draw");
+    this.lastPicture = bytes;
+    this.app.keepMachine();
+    status.done(`Showing ${file.name}`);
+  }
+
+  rename() {
+    const from = this.app.patterns.selected;
+    const to = this.acceptedName($("rename-name").value.trim(), "Rename");
+    if (!from || to === null || to === from) return;
+    if (this.app.patterns.has(to)) return status.failed(`Could not rename ${from}: there is a pattern named ${to} already`);
+    const problem = this.app.patterns.rename(from, to);
+    if (problem) return status.failed(`Could not rename ${from} to ${to}: ${problem}`);
+    this.app.patterns.show(to);
+    status.done(`Renamed ${from} to ${to}`);
+  }
+
+  remove() {
+    const name = this.app.patterns.selected;
+    if (!name) return;
+    const bundled = this.app.patterns.remove(name);
+    this.app.patterns.show(bundled ? name : undefined);
+    status.done(bundled ? `Deleted your ${name}; the bundled ${name} is back` : `Deleted ${name}`);
+  }
+
+  downloadSelected() {
+    const name = this.app.patterns.selected;
+    if (!name) return;
+    download(this.app.patterns.bytes(name), `${name}.wpt`, "application/octet-stream");
+    status.done(`Saved ${name}.wpt`);
+  }
+
+  // Every pattern of the user's own (not a bundled one as it came), one .wpt each.
+  exportAll() {
+    const own = this.app.patterns.own();
+    if (!own.length) return status.done("There are no patterns of your own yet: the bundled ones are all there is");
+    for (const name of own) download(this.app.patterns.bytes(name), `${name}.wpt`, "application/octet-stream");
+    status.done(`Saved ${own.map((name) => `${name}.wpt`).join(", ")}`);
+  }
+
+  reset() {
+    this.app.velca.call("reset", Number($("boot-mode").value));
+    this.app.velca.call("draw");
+    this.lastPicture = null;
+    this.app.keepMachine();
+    status.done("Booted a fresh machine");
+  }
+}

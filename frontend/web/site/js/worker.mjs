@@ -1,0 +1,58 @@
+// Long work off the page's main thread (previews, rule images, pictures), so
+// the page never stands still: a second instance of the module runs one
+// function of the page's API at a time on the files, and the machine, that
+// the page hands it, and hands back what it wrote, with progress on the way.
+// Stop ends the worker; the page makes a new one for the next job.
+import { loadModule } from "./module.mjs";
+import { kWorkFolder } from "./patterns.mjs";
+
+let lastProgress = 0;
+const ready = loadModule({
+  velcaDraw() {},
+  velcaBell() {},
+  velcaInputSpot() {},
+  velcaEvents: [],
+  velcaProgress(seconds) {
+    const now = performance.now();
+    if (now - lastProgress < 100) return;
+    lastProgress = now;
+    postMessage({ progress: seconds });
+  },
+  print: () => {},
+  printErr: () => {},
+});
+
+async function run(velca, job) {
+  const { FS } = velca;
+  for (const folder of [kWorkFolder, "/tmp"]) if (!FS.analyzePath(folder).exists) FS.mkdir(folder);
+  FS.chdir(kWorkFolder);
+  // A picture goes to the module as its file's bytes, which the module's
+  // picture gate checks and decodes: the browser decodes nothing.
+  for (const [path, bytes] of job.files) FS.writeFile(path, bytes);
+  try {
+    if (job.machine) {
+      const loaded = velca.loadMachine(job.machine);
+      if (loaded !== 0) return { status: loaded, message: velca.message(), output: null };
+    }
+    const status = velca.call(job.call, ...job.args);
+    const message = velca.message();
+    if (status !== 0) return { status, message, output: null };
+    if (job.output === "machine") return { status, message, output: velca.saveMachine() };
+    const output = job.output ? FS.readFile(job.output) : null;
+    if (job.output) FS.unlink(job.output);
+    return { status, message, output };
+  } finally {
+    for (const [path] of job.files) if (FS.analyzePath(path).exists) FS.unlink(path);
+  }
+}
+
+// { call, args, files: [[path, bytes]], machine (bytes or null), output (a path, "machine" or null) }
+onmessage = async ({ data: job }) => {
+  let answer;
+  try {
+    answer = await run(await ready, job);
+  } catch (error) {
+    answer = { status: -1, message: error.message ?? String(error), output: null };
+  }
+  postMessage({ done: true, ...answer }, answer.output ? [answer.output.buffer] : []);
+};

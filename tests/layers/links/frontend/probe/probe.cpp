@@ -1,0 +1,1 @@
+int probe_front_end() { return 0; }

@@ -1,0 +1,1 @@
+int probe_machine() { return 0; }

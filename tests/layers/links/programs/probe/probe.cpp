@@ -1,0 +1,1 @@
+int probe_program() { return 0; }

@@ -1,0 +1,2 @@
+// A third-party header of no family.
+#include <gtest/gtest.h>

@@ -1,0 +1,2 @@
+// zlib's configuration header, which sits at the top of /usr/include.
+#include <zconf.h>

@@ -1,0 +1,2 @@
+// The machine reading a front-end header through an include path of its own (-I frontend/).
+#include "files/failure.hpp"

@@ -1,0 +1,2 @@
+// The state file reading the pictures' library.
+#include <png.h>

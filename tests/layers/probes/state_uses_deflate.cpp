@@ -1,0 +1,2 @@
+// The state file's own checksum library.
+#include <libdeflate.h>

@@ -1,0 +1,2 @@
+// The window's own library.
+#include <SDL.h>

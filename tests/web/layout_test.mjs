@@ -1,0 +1,116 @@
+// The page at the sizes people have: the whole screen, Play and Stop and the
+// current tool in the first view with no sideways scrolling; the scale
+// choices; a touch drag that takes squares as a mouse drag does; the
+// keyboard (a visible first focus, Esc stops, the focus kept).
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { kSizes, kTest, openPage, newContext, untilStatus, screenPoint, untilGrid, squarePixel } from "./page_kit.mjs";
+
+const within = (box, size) =>
+  box && box.x >= 0 && box.y >= 0 && box.x + box.width <= size.width + 0.5 && box.y + box.height <= size.height + 0.5;
+
+// The squares of the editor's grid that are still filled (not yet numbered), row by row.
+const filledSquares = (page) =>
+  page.evaluate((points) => {
+    const context = document.getElementById("screen").getContext("2d");
+    return points.map(([x, y]) => {
+      const [r, g, b] = context.getImageData(x, y, 1, 1).data;
+      return r + g + b > 0;
+    });
+  }, [...Array(256).keys()].map(squarePixel));
+
+for (const size of kSizes) {
+  test(`at ${size.width} x ${size.height} the screen, Play, Stop and the tool are in the first view`, kTest, async () => {
+    const { page, context, failures } = await openPage(await newContext(size));
+    await page.screenshot({ path: join(tmpdir(), `velca-page-${size.width}x${size.height}.png`) });
+    for (const id of ["screen", "play", "stop", "status", "tool-pattern"])
+      assert.ok(within(await page.locator(`#${id}`).boundingBox(), size), `#${id} is not in the first view`);
+    const canvas = await page.locator("#screen").boundingBox();
+    assert.ok(Math.abs(canvas.width / canvas.height - 640 / 400) < 0.01, "the screen is not 640:400");
+    assert.ok(canvas.width >= Math.min(size.width - 40, 640), `the screen is only ${canvas.width} px wide`);
+    const [scrollWidth, clientWidth] = await page.evaluate(() =>
+      [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
+    assert.ok(scrollWidth <= clientWidth, `the page scrolls sideways (${scrollWidth} > ${clientWidth})`);
+
+    // 4:3 stretches the lines; a whole-number scale that does not fit cannot be chosen.
+    await page.check("#aspect");
+    const tall = await page.locator("#screen").boundingBox();
+    assert.ok(Math.abs(tall.width / tall.height - 4 / 3) < 0.01, "4:3 is not 4:3");
+    assert.ok(within(tall, size), "the 4:3 screen is not in the first view");
+    await page.uncheck("#aspect");
+    const disabled = await page.$$eval("#scale option", (options) => options.filter((o) => o.disabled).map((o) => o.value));
+    assert.ok(disabled.includes("3"), `scale 3 can be chosen at ${size.width} x ${size.height}`);
+    if (!disabled.includes("1")) {
+      await page.selectOption("#scale", "1");
+      assert.deepEqual([(await page.locator("#screen").boundingBox()).width], [640]);
+    }
+
+    // Starting the editor keeps the screen where it was.
+    await page.click("#tab-make");
+    await page.click("#make");
+    await untilGrid(page);
+    assert.equal(await page.evaluate(() => window.scrollY), 0, "the editor scrolled the page");
+    assert.ok(within(await page.locator("#screen").boundingBox(), size), "the editor's screen left the first view");
+    await page.keyboard.press("Escape");
+    assert.equal(await untilStatus(page, /^Stopped$|^wipemake ended/), "Stopped");
+    assert.deepEqual(failures, []);
+    await context.close();
+  });
+}
+
+test("a touch drag along a row takes the row's squares; leaving asks first while the editor runs", kTest, async () => {
+  const phone = kSizes.find((size) => size.hasTouch);
+  const { page, context, failures } = await openPage(await newContext(phone));
+  await page.click("#tab-make");
+  await page.click("#make");
+  await untilGrid(page);
+  const touch = await context.newCDPSession(page);
+  const [[x0, y], [x1]] = await Promise.all([screenPoint(page, squarePixel(16)), screenPoint(page, squarePixel(31))]);
+  await touch.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: x0, y }] });
+  for (let step = 1; step <= 30; ++step) {
+    await touch.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x: x0 + ((x1 - x0) * step) / 30, y }] });
+    await page.waitForTimeout(15);
+  }
+  await touch.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+  await page.waitForTimeout(300);
+  const filled = await filledSquares(page);
+  assert.deepEqual(filled.slice(16, 32), Array(16).fill(false), "the dragged row is not taken whole");
+  assert.deepEqual(filled.slice(0, 16).concat(filled.slice(32)), Array(240).fill(true), "other squares were taken");
+  assert.equal(await page.$eval("#screen", (canvas) => getComputedStyle(canvas).touchAction), "none");
+
+  let asked = false;
+  page.once("dialog", async (dialog) => {
+    asked = dialog.type() === "beforeunload";
+    await dialog.dismiss();
+  });
+  await page.close({ runBeforeUnload: true });
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  assert.ok(asked, "leaving the editing session did not ask");
+  assert.deepEqual(failures, []);
+  await context.close();
+});
+
+test("the keyboard: the first Tab stop is visible, Enter plays, Esc stops, and the focus comes back", kTest, async () => {
+  const { page, context, failures } = await openPage();
+  await page.keyboard.press("Tab");
+  const first = await page.evaluate(() => {
+    const element = document.activeElement;
+    const box = element.getBoundingClientRect();
+    return { id: element.id, width: box.width, height: box.height, outline: getComputedStyle(element).outlineStyle };
+  });
+  assert.ok(first.width > 10 && first.height > 10, `the first Tab stop (#${first.id}) is ${first.width} x ${first.height}`);
+  assert.notEqual(first.outline, "none", `the first Tab stop (#${first.id}) shows no focus`);
+
+  await page.fill("#wait", "9");
+  await page.focus("#play");
+  await page.keyboard.press("Enter");
+  await untilStatus(page, /^Playing/);
+  assert.equal(await page.evaluate(() => document.activeElement.id), "stop");
+  await page.keyboard.press("Escape");
+  assert.equal(await untilStatus(page, /^Stopped$|^Played/), "Stopped");
+  assert.equal(await page.evaluate(() => document.activeElement.id), "play");
+  assert.deepEqual(failures, []);
+  await context.close();
+});

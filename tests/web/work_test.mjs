@@ -1,0 +1,104 @@
+// Long work keeps the page responsive: a GIF preview runs in the worker with
+// no main-thread task over 50 ms, and Stop ends it; pictures the gate refuses
+// and names the programs cannot open are said in the status area.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { mkdtempSync, writeFileSync, rmSync, readFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { kTest, openPage, untilStatus, canvasRgb, downloaded } from "./page_kit.mjs";
+
+let folder;
+before(() => (folder = mkdtempSync(join(tmpdir(), "velca-work-"))));
+after(() => rmSync(folder, { recursive: true, force: true }));
+
+// Watches the main thread from the page's start: every long task (over 50 ms)
+// and the longest gap between the ticks of a 10 ms timer.
+const watchMainThread = () => {
+  window.mainThread = { longTasks: [], longestGap: 0, since: 0 };
+  new PerformanceObserver((list) => window.mainThread.longTasks.push(...list.getEntries().map((e) => [e.startTime, e.duration])))
+    .observe({ type: "longtask", buffered: true });
+  let last = performance.now();
+  setInterval(() => {
+    const now = performance.now();
+    if (window.mainThread.since && now > window.mainThread.since) window.mainThread.longestGap = Math.max(window.mainThread.longestGap, now - last);
+    last = now;
+  }, 10);
+};
+
+test("during a GIF preview no main-thread task exceeds 50 ms, and the preview can be stopped", kTest, async () => {
+  const { page, context, failures } = await openPage();
+  await page.addInitScript(watchMainThread);
+  await page.reload();
+  await page.waitForSelector("body[data-ready=true]");
+  await page.click("#tab-export");
+  await page.fill("#wait", "2");
+  const measured = async () => {
+    await page.evaluate(() => {
+      window.mainThread.since = performance.now();
+      window.mainThread.longestGap = 0;
+    });
+    const preview = await downloaded(page, () => page.click("#preview"));
+    return { preview, ...(await page.evaluate(() => ({
+      longTasks: window.mainThread.longTasks.filter(([start]) => start >= window.mainThread.since),
+      longestGap: window.mainThread.longestGap,
+    }))) };
+  };
+  // The first preview also starts the worker; the second finds it running.
+  for (const round of ["first", "second"]) {
+    const { preview, longTasks, longestGap } = await measured();
+    assert.equal(preview.name, "random-preview.gif");
+    assert.deepEqual(longTasks, [], `${round} preview: main-thread tasks over 50 ms`);
+    console.log(`# ${round} preview: no long task; the longest gap between 10 ms ticks was ${longestGap.toFixed(1)} ms`);
+  }
+
+  await page.fill("#wait", "9");
+  await page.click("#preview");
+  await untilStatus(page, /s of the dissolve recorded/);
+  assert.equal(await page.isVisible("#progress"), true);
+  await page.keyboard.press("Escape");
+  assert.equal(await untilStatus(page, /^Stopped$|^Saved/), "Stopped");
+  assert.equal(await page.isVisible("#progress"), false);
+  await page.fill("#wait", "0");
+  const again = await downloaded(page, () => page.click("#preview"));
+  assert.equal(again.name, "random-preview.gif", "no preview after a stop");
+  assert.deepEqual(failures, []);
+  await context.close();
+});
+
+test("a picture the gate refuses is named with its reason and the screen stays", kTest, async () => {
+  const { page, context, failures } = await openPage();
+  await page.click("#tab-picture");
+  const screen = await canvasRgb(page);
+  for (const [name, bytes] of [
+    ["notes.png", Buffer.from("just some notes\n")],
+    ["empty.png", Buffer.alloc(0)],
+    ["cut.png", Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), Buffer.from("IHDR broken")])],
+  ]) {
+    writeFileSync(join(folder, name), bytes);
+    await page.setInputFiles("#picture-file", join(folder, name));
+    assert.match(await untilStatus(page, /^Could not open|^Showing/), new RegExp(`^Could not open ${name.replace(".", "\\.")}: .+`));
+    assert.ok((await canvasRgb(page)).equals(screen), `${name} changed the screen`);
+  }
+  assert.deepEqual(failures, []);
+  await context.close();
+});
+
+test("names the programs cannot open are refused on open and generate, with the rule's message", kTest, async () => {
+  const { page, context, failures } = await openPage();
+  const spiral = readFileSync(join(process.env.VELCA_PATTERNS, "spiral.wpt"));
+  await page.click("#tab-new");
+  for (const name of ["😀smile", "a/b", ""]) {
+    await page.fill("#new-name", name);
+    await page.click("#generate");
+    assert.match(await untilStatus(page, /^Generate|^Saved/), /^Generate: .+/, `generate ${JSON.stringify(name)}`);
+  }
+  writeFileSync(join(folder, "😀smile.wpt"), spiral);
+  writeFileSync(join(folder, "ring.v2.wpt"), spiral);
+  await page.setInputFiles("#pattern-file", [join(folder, "😀smile.wpt"), join(folder, "ring.v2.wpt")]);
+  assert.match(await untilStatus(page, /^Opened/), /^Opened ring\. Could not open 😀smile\.wpt: .*Shift JIS/);
+  const names = await page.$$eval("#pattern option", (options) => options.map((option) => option.value));
+  assert.ok(names.includes("ring") && !names.some((name) => name.includes("😀")), names.join(" "));
+  assert.deepEqual(failures, []);
+  await context.close();
+});
