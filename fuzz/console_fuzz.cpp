@@ -15,6 +15,7 @@
 #include "headless/console_mirror.hpp"
 #include "kit/bound_machine.hpp"
 #include "pc98/ports.hpp"
+#include "text/utf8.hpp"
 
 namespace {
 
@@ -27,22 +28,6 @@ class TerminalHost : public testing_support::QuietHost {
  private:
   frontend::ConsoleMirror mirror_;
 };
-
-// Length of the UTF-8 character at the start of text, or 0 when it is not
-// one (overlong forms, surrogates and values past U+10FFFF included).
-size_t utf8_length(std::string_view text) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return 1;
-  const size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-  if (length == 0 || text.size() < length) return 0;
-  for (size_t i = 1; i < length; ++i)
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-  if ((lead == 0xE0 && byte(1) < 0xA0) || (lead == 0xED && byte(1) > 0x9F) || (lead == 0xF0 && byte(1) < 0x90) ||
-      (lead == 0xF4 && byte(1) > 0x8F))
-    return 0;
-  return length;
-}
 
 // Valid UTF-8 in which every ESC starts "ESC [", parameters, one final byte,
 // and none of the PC-98's own "ESC [ >" switches.
@@ -57,7 +42,7 @@ bool fit_for_a_terminal(std::string_view text) {
       ++at;
       continue;
     }
-    const size_t length = utf8_length(text.substr(at));
+    const size_t length = frontend::utf8_character_length(text.substr(at));
     if (length == 0) return false;
     at += length;
   }

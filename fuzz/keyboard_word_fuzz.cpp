@@ -1,5 +1,5 @@
-// Any lines typed at the keyboard through the editor's word reader, with any
-// buffer size: the word is the next run of bytes between blanks, tabs and
+// Any lines typed at the keyboard, handed over in parts of any size, through
+// the editor's word reader, with any buffer size: the word is the next run of bytes between blanks, tabs and
 // line ends, the end-of-input byte 1Ah ends everything, no more than the
 // buffer holds is stored, and the typed echo touches nothing but the text.
 #include <algorithm>
@@ -20,16 +20,16 @@ namespace {
 
 bool is_separator(char byte) { return byte == ' ' || (byte >= 0x09 && byte <= 0x0D); }
 
-// The bytes standard input hands over: each line (at most the bytes DOS
-// keeps of one) with its line end, cut at the first 1Ah, after which the
-// input has ended.
-std::string input_stream(const std::deque<std::string>& lines) {
+// The bytes standard input hands over: the lines one after the other, each
+// with its line end after its last part, cut at the first 1Ah, after which
+// the input has ended.
+std::string input_stream(const std::deque<pc98::ConsoleLine>& parts) {
   std::string stream;
-  for (const std::string& line : lines) {
-    const size_t end = line.find('\x1A');
-    stream += line.substr(0, std::min(end, pc98::kConsoleLineBytes));
+  for (const pc98::ConsoleLine& part : parts) {
+    const size_t end = part.bytes.find('\x1A');
+    stream += part.bytes.substr(0, end);
     if (end != std::string::npos) break;
-    stream += '\n';
+    if (!part.goes_on) stream += '\n';
   }
   return stream;
 }
@@ -48,24 +48,25 @@ std::string next_word(const std::string& stream, size_t& at) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 2) return 0;
-  // Two buffer sizes, 1-80 bytes, for two words in a row; the rest is typed,
-  // one line per "\n", handed over as a host hands a line: in parts of at
-  // most kConsoleLineBytes bytes.
+  // Two buffer sizes, 1-80 bytes, for two words in a row, and the size of
+  // the parts a host hands a line over in (1-300 bytes: more and fewer than
+  // DOS's buffer takes at once); the rest is typed, one line per "\n".
+  if (size < 3) return 0;
   const int sizes[2] = {1 + data[0] % 80, 1 + data[1] % 80};
-  std::deque<std::string> lines;
-  const std::string typed(reinterpret_cast<const char*>(data + 2), size - 2);
+  const size_t part_bytes = 1 + data[2] * 300 / 256;
+  std::deque<pc98::ConsoleLine> parts;
+  const std::string typed(reinterpret_cast<const char*>(data + 3), size - 3);
   for (size_t at = 0; at < typed.size();) {
     const size_t end = std::min(typed.find('\n', at), typed.size());
-    for (size_t part = at; part == at || part < end; part += pc98::kConsoleLineBytes)
-      lines.push_back(typed.substr(part, std::min(end - part, pc98::kConsoleLineBytes)));
+    for (size_t part = at; part == at || part < end; part += part_bytes)
+      parts.push_back({typed.substr(part, std::min(end - part, part_bytes)), part + part_bytes < end});
     at = end + 1;
   }
-  const std::string stream = input_stream(lines);
+  const std::string stream = input_stream(parts);
 
   const pc98::MachineState& before = fuzz_machine::booted();
   testing_support::BoundMachine<> machine(before);
-  machine.host.typed = std::move(lines);
+  machine.host.typed = std::move(parts);
   size_t at = 0;
   for (const int buffer_size : sizes) {
     auto buffer = std::make_unique<char[]>(buffer_size);  // exactly its size: a store past it is caught

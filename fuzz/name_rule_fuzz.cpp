@@ -10,12 +10,9 @@
 
 #include "fuzz_check.hpp"
 #include "pattern/pattern.hpp"
+#include "pc98/shift_jis_code.hpp"
 
-namespace {
-
-bool is_lead_byte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
-
-}  // namespace
+using pc98::is_shift_jis_lead;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The name as a program gets it: a NUL-terminated string of exactly its length.
@@ -38,12 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Shortened only as far as needed: one byte less than 75 only to keep a
   // two-byte character whole.
   if (cut.size() <= NAME_MAX_STEM) FUZZ_CHECK(stem == cut);
-  else FUZZ_CHECK(stem.size() == NAME_MAX_STEM || (stem.size() == NAME_MAX_STEM - 1 && is_lead_byte(cut[stem.size()])));
+  else FUZZ_CHECK(stem.size() == NAME_MAX_STEM || (stem.size() == NAME_MAX_STEM - 1 && is_shift_jis_lead(cut[stem.size()])));
   // Walking the stem character by character ends exactly at its end, unless
   // its last byte is a lead byte that had nothing after it in the name either.
   size_t at = 0;
   while (at < stem.size()) {
-    const bool lead = is_lead_byte(static_cast<unsigned char>(stem[at]));
+    const bool lead = is_shift_jis_lead(static_cast<unsigned char>(stem[at]));
     if (lead && at + 1 == stem.size()) FUZZ_CHECK(at + 1 == cut.size());
     at += lead && at + 1 < stem.size() ? 2 : 1;
   }

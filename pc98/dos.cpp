@@ -3,12 +3,19 @@
 #include <algorithm>
 
 #include "bus_costs.hpp"
+#include "platform.hpp"
 #include "ports.hpp"
 
 namespace pc98 {
 namespace {
 constexpr uint8_t kEndOfInput = 0x1A;
+
+bool names_a_file(const char* name) {
+  for (const char* at = name; *at; ++at)
+    if (is_dos_wildcard(static_cast<unsigned char>(*at))) return false;
+  return true;
 }
+}  // namespace
 
 Dos::Dos(Machine& machine) : machine_(machine), console_(machine) { machine.bus().map_interrupt(kIntDos, this); }
 
@@ -37,26 +44,42 @@ void Dos::erased() { console_.take_back_echo(); }
 int Dos::read_stdin() {
   while (line_position_ >= line_.size()) {
     if (input_ended_) return -1;
-    std::optional<std::string> typed = machine_.host().typed_console_line(*this);
-    const size_t shown = console_.echoed_bytes();
+    fill_line_buffer();
+  }
+  return static_cast<uint8_t>(line_[line_position_++]);
+}
+
+// Takes the next kConsoleLineBytes bytes of the line into the buffer,
+// asking the host for the line (or its next part) when none is left. The
+// console echoes what the host has not echoed while it was typed; the line
+// end comes after the line's last part, and the end-of-input byte ends the
+// input after what stands before it.
+void Dos::fill_line_buffer() {
+  line_.clear();
+  line_position_ = 0;
+  if (part_.empty()) {
+    std::optional<ConsoleLine> typed = machine_.host().typed_console_line(*this);
+    part_echoed_ = console_.echoed_bytes();
     console_.end_echo();
     if (!typed) {
       input_ended_ = true;
-      return -1;
+      return;
     }
-    // The console echoes the line (what the host has not echoed while it was
-    // typed) and hands it over with its line end; the end-of-input byte ends
-    // the input after what stands before it.
-    const size_t end = typed->find(static_cast<char>(kEndOfInput));
-    line_ = typed->substr(0, std::min(end, kConsoleLineBytes));
-    for (size_t i = std::min(shown, line_.size()); i < line_.size(); ++i) console_.put(static_cast<uint8_t>(line_[i]));
-    console_.put('\r');
-    console_.put('\n');
-    if (end == std::string::npos) line_ += '\n';
-    else input_ended_ = true;
-    line_position_ = 0;
+    const size_t end = typed->bytes.find(static_cast<char>(kEndOfInput));
+    part_ = typed->bytes.substr(0, end);
+    part_ends_input_ = end != std::string::npos;
+    part_goes_on_ = typed->goes_on && !part_ends_input_;
   }
-  return static_cast<uint8_t>(line_[line_position_++]);
+  line_ = part_.substr(0, kConsoleLineBytes);
+  part_.erase(0, line_.size());
+  for (size_t i = std::min(part_echoed_, line_.size()); i < line_.size(); ++i)
+    console_.put(static_cast<uint8_t>(line_[i]));
+  part_echoed_ -= std::min(part_echoed_, line_.size());
+  if (!part_.empty() || part_goes_on_) return;
+  console_.put('\r');
+  console_.put('\n');
+  if (part_ends_input_) input_ended_ = true;
+  else line_ += '\n';
 }
 
 int Dos::keep_file(std::unique_ptr<HostFile> file) {
@@ -76,10 +99,12 @@ HostFile* Dos::file_of(int handle) {
 }
 
 int Dos::open_file(const char* name) {
+  if (!names_a_file(name)) return -1;
   return keep_file(machine_.host().open_file(machine_.host().host_file_name(name)));
 }
 
 int Dos::create_file(const char* name) {
+  if (!names_a_file(name)) return -1;
   return keep_file(machine_.host().create_file(machine_.host().host_file_name(name)));
 }
 

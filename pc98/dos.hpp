@@ -36,6 +36,7 @@ class Dos : public Device, public InterruptHandler, private LineEcho {
 
  private:
   void put_raw(uint8_t byte);
+  void fill_line_buffer();
   int keep_file(std::unique_ptr<HostFile> file);
   HostFile* file_of(int handle);
   void typed(std::string_view character) override;
@@ -43,8 +44,11 @@ class Dos : public Device, public InterruptHandler, private LineEcho {
 
   Machine& machine_;
   Console console_;
-  std::string line_;        // what is left of the line handed over last
+  std::string line_;        // DOS's line buffer: at most kConsoleLineBytes bytes, and the line end
   size_t line_position_ = 0;
+  std::string part_;        // what the buffer has not yet taken of the host's part of a line
+  size_t part_echoed_ = 0;  // how much of that the host echoed while it was typed
+  bool part_goes_on_ = false, part_ends_input_ = false;
   bool input_ended_ = false;
   std::array<std::unique_ptr<HostFile>, kOpenFiles> files_;
 };

@@ -147,6 +147,14 @@ void Graphics::write_palette_level(uint16_t port, uint8_t value) {
   machine_.screen_changed();
 }
 
+void Graphics::set_colour256(bool on) {
+  GraphicsState& g = machine_.state().graphics;
+  if (g.colour256 == on) return;
+  g.colour256 = on;
+  publish_windows();
+  machine_.screen_changed();
+}
+
 uint8_t Graphics::in(uint16_t port) {
   const GraphicsState& g = machine_.state().graphics;
   if (port == kPortModeReadback && g.readback_select == kReadbackColour256)
@@ -178,12 +186,16 @@ void Graphics::out(uint16_t port, uint8_t value) {
       g.readback_select = value;
       break;
     case kPortModeFlipFlop2:
-      if (value == kModeDigital8 || value == kModeAnalogue16) g.analogue = value == kModeAnalogue16;
-      else if (value == kModeChangeEnable || value == kModeChangeDisable) g.mode_change_enabled = value == kModeChangeEnable;
-      else if (g.mode_change_enabled && (value == kModeColour16 || value == kModeColour256)) {
-        g.colour256 = value == kModeColour256;
-        publish_windows();
-        machine_.screen_changed();
+      if (value == kModeDigital8) g.analogue = false;
+      else if (value == kModeAnalogue16) {
+        // The 16-colour mode with the analogue palette, from any mode: it
+        // also ends the 256-colour mode.
+        g.analogue = true;
+        set_colour256(false);
+      } else if (value == kModeChangeEnable || value == kModeChangeDisable) {
+        g.mode_change_enabled = value == kModeChangeEnable;
+      } else if (g.mode_change_enabled && (value == kModeColour16 || value == kModeColour256)) {
+        set_colour256(value == kModeColour256);
       }
       break;
     default:

@@ -32,6 +32,7 @@ class Graphics : public Device, public MemoryDevice, public PortDevice {
   Banks banks();
   void publish_moved_windows(Banks before);
   void write_palette_level(uint16_t port, uint8_t value);
+  void set_colour256(bool on);  // the mode flip-flop, and the memory map that follows it
 
   Machine& machine_;
 };

@@ -16,7 +16,8 @@
 
 namespace pc98 {
 
-// DOS's line input holds at most this many bytes before the line end.
+// DOS's line buffer holds at most this many bytes; the console's line
+// editor takes no more than that into one line.
 inline constexpr size_t kConsoleLineBytes = 127;
 
 // Where a host that takes the keys itself shows the line being typed: at the
@@ -28,6 +29,13 @@ class LineEcho {
 
  protected:
   ~LineEcho() = default;
+};
+
+// A line typed at the console as a host hands it over (without its line
+// end): the whole line, or a part of a longer one that goes on in the next.
+struct ConsoleLine {
+  std::string bytes;
+  bool goes_on = false;
 };
 
 // One reading of the pointing device, in screen pixels before clamping.
@@ -74,16 +82,16 @@ class Host {
   virtual void console_output(std::span<const uint8_t>) = 0;
   virtual void bell() = 0;
 
-  // One line typed at the console (without its line end), or nothing when the
-  // input has ended. At most kConsoleLineBytes bytes: a longer line is handed
-  // over in parts.
-  virtual std::optional<std::string> console_line() = 0;
+  // One line typed at the console, or nothing when the input has ended. A
+  // line of any length may come in parts of any bounded size: DOS takes
+  // kConsoleLineBytes bytes of it at a time, and reads on where it stopped.
+  virtual std::optional<ConsoleLine> console_line() = 0;
   // The same for a host whose user types onto the machine's own screen: it
   // shows each character through `echo` while the line is typed, and hands
   // over what it echoed. Hosts that read whole lines answer with console_line()
   // and leave `echo` alone; the console then echoes the line once it has been
   // handed over.
-  virtual std::optional<std::string> typed_console_line(LineEcho& echo) = 0;
+  virtual std::optional<ConsoleLine> typed_console_line(LineEcho& echo) = 0;
 
   // Whether a mouse driver is resident (asked at the program's first call to
   // it, after screen_touched), and the pointing device behind it.
@@ -118,8 +126,8 @@ class ForwardingHost : public Base {
   void screen_touched() override { target().screen_touched(); }
   void console_output(std::span<const uint8_t> bytes) override { target().console_output(bytes); }
   void bell() override { target().bell(); }
-  std::optional<std::string> console_line() override { return target().console_line(); }
-  std::optional<std::string> typed_console_line(LineEcho& echo) override { return target().typed_console_line(echo); }
+  std::optional<ConsoleLine> console_line() override { return target().console_line(); }
+  std::optional<ConsoleLine> typed_console_line(LineEcho& echo) override { return target().typed_console_line(echo); }
   bool mouse_present() override { return target().mouse_present(); }
   MouseReading read_mouse() override { return target().read_mouse(); }
   std::unique_ptr<HostFile> open_file(std::string_view name) override { return target().open_file(name); }

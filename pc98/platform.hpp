@@ -29,8 +29,10 @@ int dos_read_byte();  // -1 at the end of the input
 
 // DOS files by handle, as DOS opens (for reading), creates (for writing),
 // reads, writes and closes them. DOS opens only files: a folder or a device
-// of that name is no file. A created file replaces an old one of its name
-// only when it is closed, and only when all of it could be kept.
+// of that name is no file, and a name that holds a wildcard names none. A
+// created file replaces an old one of its name only when it is closed, and
+// only when all of it could be kept.
+constexpr bool is_dos_wildcard(unsigned char byte) { return byte == '?' || byte == '*'; }
 int dos_file_open(const char* name);    // a handle, or -1 when there is no such file
 int dos_file_create(const char* name);  // a handle, or -1 when it cannot be made
 int dos_file_read(int handle, void* bytes, int count);         // bytes read, 0 at the end, -1 on an error

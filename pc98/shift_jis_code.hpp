@@ -1,19 +1,22 @@
 // Shift JIS and JIS X 0208, the two codes of a two-byte character: programs
-// write Shift JIS, text VRAM and the character generator hold JIS.
+// write Shift JIS, text VRAM and the character generator hold JIS. The one
+// lead-byte test of the whole system; the DOS programs include this header
+// beside pc98/platform.hpp, so it includes nothing and holds only these codes.
 #pragma once
-#include <cstdint>
 
 namespace pc98 {
 
 // A first byte of a two-byte Shift JIS character: 81h-9Fh or E0h-FCh.
-constexpr bool is_shift_jis_lead(uint8_t byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+constexpr bool is_shift_jis_lead(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
 
 struct JisCode {
-  uint8_t first, second;  // row byte and cell byte, 21h-7Eh for the characters of the standard
+  unsigned char first, second;  // row byte and cell byte, 21h-7Eh for the characters of the standard
 };
 
 // Any byte pair, by the standard arithmetic, modulo 256.
-constexpr JisCode shift_jis_to_jis(uint8_t lead, uint8_t trail) {
+constexpr JisCode shift_jis_to_jis(unsigned char lead, unsigned char trail) {
   int row = lead <= 0x9F ? lead - 0x70 : lead - 0xB0;
   row = row * 2 - 1;
   int cell = trail;
@@ -24,17 +27,17 @@ constexpr JisCode shift_jis_to_jis(uint8_t lead, uint8_t trail) {
   } else {
     cell -= 0x1F;
   }
-  return {static_cast<uint8_t>(row), static_cast<uint8_t>(cell)};
+  return {static_cast<unsigned char>(row), static_cast<unsigned char>(cell)};
 }
 
 struct ShiftJisPair {
-  uint8_t lead, trail;
+  unsigned char lead, trail;
 };
 
 constexpr ShiftJisPair jis_to_shift_jis(JisCode jis) {
-  const uint8_t lead = static_cast<uint8_t>((jis.first + 1) / 2 + (jis.first <= 0x5E ? 0x70 : 0xB0));
-  if (jis.first & 1) return {lead, static_cast<uint8_t>(jis.second + (jis.second <= 0x5F ? 0x1F : 0x20))};
-  return {lead, static_cast<uint8_t>(jis.second + 0x7E)};
+  const unsigned char lead = static_cast<unsigned char>((jis.first + 1) / 2 + (jis.first <= 0x5E ? 0x70 : 0xB0));
+  if (jis.first & 1) return {lead, static_cast<unsigned char>(jis.second + (jis.second <= 0x5F ? 0x1F : 0x20))};
+  return {lead, static_cast<unsigned char>(jis.second + 0x7E)};
 }
 
 }  // namespace pc98

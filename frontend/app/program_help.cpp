@@ -21,7 +21,9 @@ constexpr const char* kWipeplay =
     "Usage: wipeplay NAME [N]\n"
     "Erase the PC-98 graphics screen along the dissolve pattern NAME.wpt, waiting N vertical\n"
     "retraces (a digit 0-9, default 0) after each of its 256 steps. NAME is cut at its first\n"
-    "'.' and '.wpt' is appended. Without arguments the program prints its own usage text.\n";
+    "'.' and '.wpt' is appended; where the current folder holds no such file, the bundled\n"
+    "patterns (velca pattern list) are looked in, so 'wipeplay spiral 1' plays anywhere.\n"
+    "Without arguments the program prints its own usage text.\n";
 
 constexpr const char* kWipemake =
     "Usage: wipemake [NAME]\n"
@@ -36,7 +38,7 @@ constexpr const char* kWipemake =
 std::string program_help(const std::string& program) {
   const char* about = program == "wipeplay" ? kWipeplay : program == "wipemake" ? kWipemake : nullptr;
   if (!about) return {};
-  return std::string(about) + "\n" + kOptions + "\n" + kMachine + "\n" + window_keys_help() +
+  return std::string(about) + "\n" + kMachine + "\n" + window_keys_help() + "\n" + kOptions +
          "\nExit status:\n"
          "  the program's own; 125 when the machine fails (a bad or busy state file), 130 when its\n"
          "  window is closed.\n";

@@ -11,8 +11,7 @@ namespace frontend {
 HeadlessHost::HeadlessHost(const HeadlessOptions& options)
     : DiskHost(options.data_path),
       options_(options),
-      mirror_(stdout, ::isatty(STDOUT_FILENO) == 1),
-      input_is_terminal_(::isatty(STDIN_FILENO) == 1) {}
+      mirror_(stdout, ::isatty(STDOUT_FILENO) == 1) {}
 
 void HeadlessHost::pace(uint64_t now_ns) {
   mirror_.flush();
@@ -20,42 +19,45 @@ void HeadlessHost::pace(uint64_t now_ns) {
 }
 
 namespace {
-// As many characters as DOS keeps bytes of a line, in any encoding.
-constexpr size_t kMostLineBytes = 4 * pc98::kConsoleLineBytes;
+// The most bytes of a line read before they go over as a part of it: as many
+// characters as DOS keeps bytes, in any encoding.
+constexpr size_t kMostPartBytes = 4 * pc98::kConsoleLineBytes;
+// The most input that a run hands over: far more than the one word that a
+// program reads, and the end of input that never ends (< /dev/zero, yes '').
+constexpr size_t kMostInputBytes = 64 * 1024;
 }  // namespace
 
-std::optional<std::string> HeadlessHost::console_line() {
+std::optional<pc98::ConsoleLine> HeadlessHost::console_line() {
   // Whatever waits on the other end of a pipe sees the prompt before the
   // machine waits for the answer.
   mirror_.flush();
-  for (;;) {
-    // A line longer than DOS keeps goes over in parts, so that no input is
-    // buffered without bound; a part ends between two characters.
-    std::string line;
-    int c = 0;
-    while ((c = std::fgetc(stdin)) != EOF && c != '\n') {
-      const bool continues_a_character = (c & 0xC0) == 0x80 && line.size() < kMostLineBytes + 3;
-      if (line.size() >= kMostLineBytes && !continues_a_character) {
-        std::ungetc(c, stdin);
-        break;
-      }
-      line.push_back(static_cast<char>(c));
+  // A long line goes over in parts, so that no input is buffered without
+  // bound; a part ends between two characters.
+  std::string part;
+  int c = 0;
+  while ((c = std::fgetc(stdin)) != EOF && c != '\n') {
+    const bool continues_a_character = (c & 0xC0) == 0x80 && part.size() < kMostPartBytes + 3;
+    if (part.size() >= kMostPartBytes && !continues_a_character) {
+      std::ungetc(c, stdin);
+      break;
     }
-    if (c == EOF && line.empty()) return std::nullopt;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    ++lines_read_;
-    pacer_.restart();  // the machine stood still while the user typed
-    if (options_.raw_bytes) return line;
-    try {
-      return host_text_to_shift_jis(line);
-    } catch (const Failure& failure) {
-      const std::string problem = "standard input line " + std::to_string(lines_read_) + ": " + failure.what();
-      if (!input_is_terminal_) throw pc98::MachineStop(exit_status(FailureKind::machine), problem);
-      // At a terminal the user types the line again, as the window rings the bell.
-      std::fputc('\a', stderr);
-      report_notice(problem + "; type the line again");
-    }
+    part.push_back(static_cast<char>(c));
   }
+  if (c == EOF && part.empty() && !line_goes_on_) return std::nullopt;
+  const bool goes_on = c != EOF && c != '\n';
+  bytes_read_ += part.size() + (goes_on ? 0 : 1);
+  if (bytes_read_ > kMostInputBytes)
+    throw pc98::MachineStop(exit_status(FailureKind::machine),
+                            "standard input: the program has read " + std::to_string(kMostInputBytes) +
+                                " bytes and reads on; the run stops there");
+  if (!goes_on && !part.empty() && part.back() == '\r') part.pop_back();
+  if (!line_goes_on_) ++lines_read_;
+  line_goes_on_ = goes_on;
+  pacer_.restart();  // the machine stood still while the user typed
+  if (options_.raw_bytes) return pc98::ConsoleLine{std::move(part), goes_on};
+  ShiftJisText text = host_text_to_shift_jis(part);
+  if (text.stand_ins) report_notice("standard input line " + std::to_string(lines_read_) + ": " + stand_in_notice(text));
+  return pc98::ConsoleLine{std::move(text.bytes), goes_on};
 }
 
 std::string HeadlessHost::host_file_name(std::string_view dos_name) { return frontend::host_file_name(dos_name); }

@@ -38,9 +38,9 @@ class HeadlessHost : public DiskHost {
   void screen_touched() override {}  // no window to open
   void console_output(std::span<const uint8_t> bytes) override { mirror_.write(bytes); }
   void bell() override {}  // nothing to ring
-  std::optional<std::string> console_line() override;
+  std::optional<pc98::ConsoleLine> console_line() override;
   // Whole lines: the console echoes each once it has been handed over.
-  std::optional<std::string> typed_console_line(pc98::LineEcho&) override { return console_line(); }
+  std::optional<pc98::ConsoleLine> typed_console_line(pc98::LineEcho&) override { return console_line(); }
   bool mouse_present() override { return options_.mouse != nullptr; }
   pc98::MouseReading read_mouse() override { return options_.mouse->next_read(); }
   std::string host_file_name(std::string_view dos_name) override;
@@ -53,8 +53,9 @@ class HeadlessHost : public DiskHost {
   HeadlessOptions options_;
   ConsoleMirror mirror_;
   RealTimePacer pacer_;
-  bool input_is_terminal_;
   int lines_read_ = 0;
+  size_t bytes_read_ = 0;
+  bool line_goes_on_ = false;  // the last part handed over was not the end of its line
 };
 
 }  // namespace frontend

@@ -3,25 +3,15 @@
 #include <algorithm>
 
 #include "text/shift_jis.hpp"
+#include "text/utf8.hpp"
 
 namespace frontend {
-namespace {
-
-// Length of the UTF-8 character that starts with this byte (1 for a stray
-// continuation byte, which then fails to convert).
-size_t utf8_length(unsigned char lead) {
-  if (lead >= 0xF0) return 4;
-  if (lead >= 0xE0) return 3;
-  if (lead >= 0xC0) return 2;
-  return 1;
-}
-
-}  // namespace
 
 bool LineEditor::type(std::string_view utf8) {
   bool all_taken = true;
   for (size_t at = 0; at < utf8.size();) {
-    const size_t length = std::min(utf8_length(static_cast<unsigned char>(utf8[at])), utf8.size() - at);
+    // A byte that starts no character is taken alone, and refused.
+    const size_t length = std::max<size_t>(utf8_character_length(utf8.substr(at)), 1);
     const std::string_view character = utf8.substr(at, length);
     at += length;
     const std::string bytes = utf8_character_to_shift_jis(character);

@@ -69,15 +69,8 @@ class Canvas {
   }
   // The label in the user's text, cut to `width` pixels at a character's end.
   void label(const std::string& text, int left, int top, int width) {
-    std::string shift_jis;
-    try {
-      shift_jis = host_text_to_shift_jis(text);
-    } catch (const Failure&) {
-      // A name with no Shift JIS form: its ASCII shown, anything else as "?".
-      shift_jis = display_name(text);
-      for (char& c : shift_jis)
-        if (static_cast<unsigned char>(c) >= 0x80) c = '?';
-    }
+    // A character with no Shift JIS form shows as its stand-in, "?".
+    const std::string shift_jis = host_text_to_shift_jis(text).bytes;
     size_t kept = 0;
     for (int used = 0; kept < shift_jis.size();) {
       const size_t bytes = pc98::is_shift_jis_lead(uint8_t(shift_jis[kept])) && kept + 1 < shift_jis.size() ? 2 : 1;

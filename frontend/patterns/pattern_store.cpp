@@ -4,6 +4,7 @@
 #include <span>
 
 #include "files/data_directory.hpp"
+#include "files/display_name.hpp"
 #include "files/failure.hpp"
 #include "files/output_file.hpp"
 #include "files/whole_file.hpp"
@@ -11,19 +12,40 @@
 
 namespace frontend {
 
-std::string pattern_path(const std::string& name) {
+namespace {
+
+struct SplitName {
+  std::string folders;  // the host's, up to and with the last "/"
+  ShiftJisText dos_name;
+};
+
+SplitName split_name(const std::string& name) {
   const size_t slash = name.rfind('/');
-  const std::string folders = slash == std::string::npos ? "" : name.substr(0, slash + 1);
-  std::string dos_name;
-  try {
-    dos_name = host_text_to_shift_jis(name.substr(folders.size()));
-  } catch (const Failure& failure) {
-    throw Failure(failure.kind(), name + ": not a pattern name: " + failure.what());
-  }
+  const size_t folders = slash == std::string::npos ? 0 : slash + 1;
+  return {name.substr(0, folders), host_text_to_shift_jis(std::string_view(name).substr(folders))};
+}
+
+std::string file_path(const SplitName& split) {
   char buffer[NAME_BUFFER_SIZE];
-  copy_pattern_name(buffer, dos_name.c_str());
+  copy_pattern_name(buffer, split.dos_name.bytes.c_str());
   pattern_file_name(buffer);
-  return folders + host_file_name(buffer);
+  return split.folders + host_file_name(buffer);
+}
+
+}  // namespace
+
+std::string pattern_path(const std::string& name) { return file_path(split_name(name)); }
+
+std::string reachable_pattern_path(const std::string& name) {
+  const SplitName split = split_name(name);
+  const PatternNameCheck check = check_pattern_name(split.dos_name.bytes.c_str());
+  if (check == PATTERN_NAME_REACHABLE) return file_path(split);
+  // A character without a Shift JIS form reaches the programs as a byte
+  // that DOS takes in no name: say which character it was.
+  const std::string problem = check == PATTERN_NAME_WILDCARD && split.dos_name.stand_ins
+                                  ? split.dos_name.first_problem
+                                  : pattern_name_problem(check);
+  throw Failure(FailureKind::bad_input, display_name(name) + ": not a pattern name the programs can reach: " + problem);
 }
 
 std::filesystem::path find_pattern_file(const std::string& name) {
@@ -57,7 +79,7 @@ ErasePattern load_pattern_file(const std::filesystem::path& file) {
 }
 
 std::string save_pattern(const std::string& name, const ErasePattern& pattern) {
-  const std::string path = pattern_path(name);
+  const std::string path = reachable_pattern_path(name);
   write_whole_file(path, std::span<const uint8_t>(pattern.cell, PATTERN_CELLS));
   return path;
 }

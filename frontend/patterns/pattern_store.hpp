@@ -12,12 +12,19 @@ namespace frontend {
 
 // The file that a pattern name stands for. The folders are the host's and
 // stay as given; the last component is a DOS name, taken as the programs take
-// it (in Shift JIS): cut at its first ".", shortened to 75 bytes without
-// splitting a character, ".wpt" appended. So `./sp` is `./sp.wpt` and
-// `v1.2/ring` is `v1.2/ring.wpt`, the files that `wipeplay sp` and
-// `wipeplay ring` open in those folders. A last component with a character
-// that has no Shift JIS form throws Failure (bad input).
+// it (in Shift JIS, a character without a form there as its stand-in): cut
+// at its first ".", shortened to 75 bytes without splitting a character,
+// ".wpt" appended. So `./sp` is `./sp.wpt` and `v1.2/ring` is
+// `v1.2/ring.wpt`, the files that `wipeplay sp` and `wipeplay ring` open in
+// those folders.
 std::string pattern_path(const std::string& name);
+
+// The same for a name that a pattern is to be made under: the programs' name
+// rule (check_pattern_name) must find that both programs reach its file, else
+// this throws Failure (bad input) with the rule's message ("a b: not a pattern
+// name the programs can reach: ..."). Every command that names a new pattern
+// goes through it, the page's included.
+std::string reachable_pattern_path(const std::string& name);
 
 // The file a pattern command reads for a name: the name rule's file where it
 // exists; otherwise, for a bare kind such as "spiral", the bundled pattern.
@@ -31,9 +38,9 @@ ErasePattern load_whole_pattern(const std::string& name);
 // The same for a file found otherwise (a folder's listing), by its own path.
 ErasePattern load_pattern_file(const std::filesystem::path& path);
 
-// Saves the pattern under its name and returns the path written; an existing
-// file is replaced only once the new one is completely written. Throws
-// Failure when it cannot be.
+// Saves the pattern under its name (reachable_pattern_path) and returns the
+// path written; an existing file is replaced only once the new one is
+// completely written. Throws Failure when it cannot be.
 std::string save_pattern(const std::string& name, const ErasePattern& pattern);
 
 }  // namespace frontend

@@ -27,16 +27,15 @@
 namespace frontend {
 namespace {
 
-// The program's arguments as it sees them: in Shift JIS.
+// The program's arguments as it sees them: in Shift JIS, with a line on
+// standard error for each argument that holds a character without a form there.
 std::vector<std::string> dos_arguments(const RunOptions& options) {
   if (options.raw_bytes) return options.arguments;
   std::vector<std::string> converted;
   for (const std::string& argument : options.arguments) {
-    try {
-      converted.push_back(host_text_to_shift_jis(argument));
-    } catch (const Failure& failure) {
-      throw Failure(failure.kind(), "argument '" + argument + "'", failure.what());
-    }
+    ShiftJisText text = host_text_to_shift_jis(argument);
+    if (text.stand_ins) report_notice("argument '" + argument + "': " + stand_in_notice(text));
+    converted.push_back(std::move(text.bytes));
   }
   return converted;
 }

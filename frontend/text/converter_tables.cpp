@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "files/failure.hpp"
+#include "pc98/shift_jis_code.hpp"
 #include "text/converter.hpp"
 #include "text/generated_tables.hpp"
 #include "text/utf8.hpp"
@@ -16,10 +17,8 @@ namespace {
 
 enum class Direction { to_shift_jis, to_utf8 };
 
-bool is_utf8(const char* name) { return std::strcmp(name, "UTF-8") == 0; }
 bool is_cp932(const char* name) { return std::strcmp(name, "CP932") == 0; }
 
-bool is_lead(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
 template <typename Key, typename Field>
 const web_tables::Cp932Pair* find(const web_tables::Cp932Pair* begin, size_t count, Key key, Field field) {
@@ -50,7 +49,7 @@ std::optional<std::string> to_utf8(std::string_view text) {
   for (size_t at = 0; at < text.size();) {
     uint16_t code = static_cast<unsigned char>(text[at]);
     size_t length = 1;
-    if (is_lead(static_cast<unsigned char>(code))) {
+    if (pc98::is_shift_jis_lead(static_cast<unsigned char>(code))) {
       if (at + 1 >= text.size()) return std::nullopt;
       code = static_cast<uint16_t>(code << 8 | static_cast<unsigned char>(text[at + 1]));
       length = 2;
@@ -67,8 +66,8 @@ std::optional<std::string> to_utf8(std::string_view text) {
 }  // namespace
 
 Converter::Converter(const char* to, const char* from) {
-  if (is_cp932(to) && is_utf8(from)) handle_ = reinterpret_cast<void*>(Direction::to_shift_jis);
-  else if (is_utf8(to) && is_cp932(from)) handle_ = reinterpret_cast<void*>(Direction::to_utf8);
+  if (is_cp932(to) && names_utf8(from)) handle_ = reinterpret_cast<void*>(Direction::to_shift_jis);
+  else if (names_utf8(to) && is_cp932(from)) handle_ = reinterpret_cast<void*>(Direction::to_utf8);
   else throw Failure(FailureKind::machine, std::string("the page cannot convert ") + from + " to " + to);
 }
 

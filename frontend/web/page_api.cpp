@@ -65,12 +65,14 @@ int reporting(Work&& work) {
 
 bool g_stopped = false;  // the last run ended by the page's Stop
 
-// The program on a machine, with its arguments (UTF-8) in Shift JIS, split as DOS splits its command tail.
+// The program on a machine, with its arguments (UTF-8) in Shift JIS, split as
+// DOS splits its command tail; a character without a Shift JIS form reaches
+// it as the stand-in (the page checks a name with velca_page_pattern_name first).
 int run_on(pc98::Machine& machine, const std::string& program, const std::vector<std::string>& arguments) {
   const ProgramMain entry = find_program(program);
   if (!entry) throw Failure(FailureKind::machine, "no program named '" + program + "' is installed on this machine");
   std::vector<std::string> dos_arguments;
-  for (const std::string& argument : arguments) dos_arguments.push_back(host_text_to_shift_jis(argument));
+  for (const std::string& argument : arguments) dos_arguments.push_back(host_text_to_shift_jis(argument).bytes);
   std::vector<std::string> words = dos_argument_vector(program, dos_arguments);
   pc98::MachineBinding binding(machine);
   try {
@@ -183,16 +185,17 @@ EMSCRIPTEN_KEEPALIVE int velca_page_pattern_new(const char* kind, double seed, i
 // The name a pattern is listed and kept under in the page, which is the name
 // `wipeplay` opens it by: the pattern-file rule's file name without ".wpt".
 // An empty text, with the rule's message, for a name the programs cannot
-// open; the page's patterns all live in its one folder, so a name with a
-// folder in it is refused too.
+// reach (the programs' name rule: a blank, nothing before the first ".",
+// more than 75 bytes of Shift JIS before it, a character without a Shift JIS
+// form, a "?" or "*"); the page's patterns all live in its one folder, so a
+// name with a folder in it is refused too. Valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* velca_page_pattern_name(const char* name) {
   g_text.clear();
   reporting([&] {
     const std::string given(name);
     if (given.find_first_of("/\\") != std::string::npos)
       throw Failure(FailureKind::bad_input, given + ": not a pattern name: a pattern in the page names no folder");
-    const std::string file = pattern_path(given);
-    if (file.size() <= 4) throw Failure(FailureKind::bad_input, "a pattern needs a name");
+    const std::string file = reachable_pattern_path(given);
     g_text = file.substr(0, file.size() - 4);
   });
   return g_text.c_str();

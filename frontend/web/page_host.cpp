@@ -102,7 +102,7 @@ pc98::MouseReading PageHost::read_mouse() {
   return mouse_.read();
 }
 
-std::optional<std::string> PageHost::typed_console_line(pc98::LineEcho& echo) {
+std::optional<pc98::ConsoleLine> PageHost::typed_console_line(pc98::LineEcho& echo) {
   // No retrace comes while the program waits for the line: show what it wrote last (the prompt).
   if (latest_) {
     show(*latest_);
@@ -119,7 +119,7 @@ std::optional<std::string> PageHost::typed_console_line(pc98::LineEcho& echo) {
     }
   }
   pacer_.restart();  // the machine stood still while the user typed
-  return line;
+  return pc98::ConsoleLine{std::move(*line)};
 }
 
 }  // namespace frontend

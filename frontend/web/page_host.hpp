@@ -39,8 +39,8 @@ class PageHost : public DiskHost {
   void console_output(std::span<const uint8_t>) override {}
   void bell() override;
   // The page's keys are typed onto the machine's screen only (typed_console_line).
-  std::optional<std::string> console_line() override { return std::nullopt; }
-  std::optional<std::string> typed_console_line(pc98::LineEcho& echo) override;
+  std::optional<pc98::ConsoleLine> console_line() override { return std::nullopt; }
+  std::optional<pc98::ConsoleLine> typed_console_line(pc98::LineEcho& echo) override;
   bool mouse_present() override { return true; }
   pc98::MouseReading read_mouse() override;
   std::string host_file_name(std::string_view dos_name) override;

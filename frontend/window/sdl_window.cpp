@@ -4,6 +4,7 @@
 #include <string>
 
 #include "files/failure.hpp"
+#include "media/monitor_shape.hpp"
 #include "pc98/monitor.hpp"
 #include "text/text_font_loader.hpp"
 
@@ -71,14 +72,12 @@ SdlWindow::SdlWindow(const std::string& title, const PictureLook& look)
   if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_)
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, pc98::kScreenWidth,
-                                 pc98::kScreenHeight);
+                                 picture_size(aspect_4_3_).height);
   if (!texture_) {
     const std::string error = sdl_error("cannot open the window");
     release();
     throw Failure(FailureKind::machine, error);
   }
-  // Square pixels stay sharp; the 4:3 look spreads 400 lines over 480 smoothly.
-  SDL_SetTextureScaleMode(texture_, aspect_4_3_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   SDL_ShowCursor(SDL_DISABLE);
 }
 
@@ -101,13 +100,17 @@ void SdlWindow::show(const pc98::MachineState& state) {
   if (!shown_state_) shown_state_ = std::make_unique<pc98::MachineState>();
   *shown_state_ = state;
   pc98::render_screen(state, text_font(), pc98::ScreenPixels(pixels_.data(), pc98::kScreenPixels));
+  // The 4:3 look as the files of that shape have it: the 400 lines resampled
+  // to 480 (the columns as they are), which present() enlarges by whole steps.
+  if (aspect_4_3_) shaped_ = monitor_shape(pixels_);
+  const std::vector<pc98::Rgb>& picture = aspect_4_3_ ? shaped_ : pixels_;
   // Handed over in the renderers' own 32-bit form, so that no conversion runs on the way.
   void* target = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
-  for (int y = 0; y < pc98::kScreenHeight; ++y) {
+  for (int y = 0; y < picture_size(aspect_4_3_).height; ++y) {
     auto* line = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target) + y * pitch);
-    const pc98::Rgb* source = &pixels_[size_t(y) * pc98::kScreenWidth];
+    const pc98::Rgb* source = &picture[size_t(y) * pc98::kScreenWidth];
     for (int x = 0; x < pc98::kScreenWidth; ++x)
       line[x] = uint32_t{source[x].red} << 16 | uint32_t{source[x].green} << 8 | source[x].blue;
   }
@@ -120,6 +123,10 @@ void SdlWindow::present() {
   SDL_GetRendererOutputSize(renderer_, &width, &height);
   const Rect place = picture_in({width, height}, aspect_4_3_);
   const SDL_Rect target{place.x, place.y, place.width, place.height};
+  // Enlarged by a whole number, each pixel becomes an exact block, sharp;
+  // only a window smaller than the picture shrinks it smoothly.
+  const bool whole = place.width % pc98::kScreenWidth == 0 && place.height % picture_size(aspect_4_3_).height == 0;
+  SDL_SetTextureScaleMode(texture_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);

@@ -1,6 +1,7 @@
 // The window the machine's monitor shows in (SDL2): the rendered 640 x 400
-// picture in one texture, drawn at its place in the window whatever the
-// window's size, with the host's own cursor hidden over it.
+// picture (640 x 480 in the 4:3 look, as its files have it) in one texture,
+// drawn at its place in the window whatever the window's size, each pixel a
+// whole block of the window's, with the host's own cursor hidden over it.
 #pragma once
 #include <SDL.h>
 
@@ -42,7 +43,8 @@ class SdlWindow {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  std::vector<pc98::Rgb> pixels_;
+  std::vector<pc98::Rgb> pixels_;  // the screen as rendered
+  std::vector<pc98::Rgb> shaped_;  // in the 4:3 look: its 480 lines
   std::unique_ptr<pc98::MachineState> shown_state_;  // what the picture was rendered from
   uint64_t flash_until_ms_ = 0;
 };

@@ -193,7 +193,7 @@ pc98::MouseReading WindowHost::read_mouse() {
   return mouse_.read();
 }
 
-std::optional<std::string> WindowHost::typed_console_line(pc98::LineEcho& echo) {
+std::optional<pc98::ConsoleLine> WindowHost::typed_console_line(pc98::LineEcho& echo) {
   if (!window_) return headless_.console_line();
   headless_.mirror().flush();  // a pipe has the prompt while the user types
   // No retrace comes while the program waits for the line: show what it wrote last (the prompt).
@@ -210,7 +210,7 @@ std::optional<std::string> WindowHost::typed_console_line(pc98::LineEcho& echo) 
     stop_if_closed();
   }
   pacer_.restart();  // the machine stood still while the user typed
-  return line;
+  return pc98::ConsoleLine{std::move(*line)};
 }
 
 void WindowHost::hold(const pc98::MachineState& state) {

@@ -35,7 +35,7 @@ class WindowHost : public pc98::ForwardingHost<WindowedHost> {
   void pace(uint64_t now_ns) override;
   void screen_touched() override;
   void bell() override;
-  std::optional<std::string> typed_console_line(pc98::LineEcho& echo) override;
+  std::optional<pc98::ConsoleLine> typed_console_line(pc98::LineEcho& echo) override;
   bool mouse_present() override;
   pc98::MouseReading read_mouse() override;
 

@@ -15,16 +15,14 @@ static const char enter_name[] = "\x82\xA8\x96\xBC\x91\x4F\x82\xF0\x93\xFC\x82\x
 /* "えら～\n" */
 static const char save_failed[] = "\x82\xA6\x82\xE7\x81\x60\n";
 
-static int is_separator(int byte) { return byte == ' ' || (byte >= 0x09 && byte <= 0x0D); }
-
 void read_word(char *buffer, int size) {
   int byte;
   int length = 0;
 
   do {
     byte = dos_read_byte();
-  } while (byte != -1 && is_separator(byte));
-  while (byte != -1 && !is_separator(byte)) {
+  } while (byte != -1 && is_word_separator(byte));
+  while (byte != -1 && !is_word_separator(byte)) {
     if (length < size - 1) buffer[length++] = (char)byte;
     byte = dos_read_byte();
   }

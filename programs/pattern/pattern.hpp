@@ -28,6 +28,27 @@ void copy_pattern_name(char *name_buffer, const char *name);
    ".", shortened to 75 bytes at a character boundary, ".wpt" appended. */
 void pattern_file_name(char *name_buffer);
 
+/* The bytes that end a word of keyboard input (09h-0Dh and the blank); the
+   command tail splits at two of them, the blank and the tab. */
+int is_word_separator(int byte);
+
+/* Whether both programs reach the file of a name as the user gives it:
+   wipeplay takes the name as one word of its command line, wipemake as one
+   word given or typed, both cut it at its first "." and at 75 bytes, and
+   DOS must take the file name that results. */
+enum PatternNameCheck {
+  PATTERN_NAME_REACHABLE = 0,
+  PATTERN_NAME_EMPTY,    /* nothing before the first ".": the bare ".wpt" */
+  PATTERN_NAME_BLANK,    /* a blank, tab or line end: the programs read two words */
+  PATTERN_NAME_TOO_LONG, /* more than 75 bytes before the first ".": the programs cut it */
+  PATTERN_NAME_WILDCARD  /* a "?" or "*": DOS makes no file of that name */
+};
+enum PatternNameCheck check_pattern_name(const char *name);
+
+/* What the check found, in words, for the tools that name patterns for the
+   programs; "" for a reachable name. */
+const char *pattern_name_problem(enum PatternNameCheck check);
+
 /* Fills the pattern from the file; missing bytes read as 255. */
 enum PatternReadResult read_pattern_file(const char *file_name, struct ErasePattern *pattern);
 

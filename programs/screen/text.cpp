@@ -1,6 +1,7 @@
 #include "screen/text.hpp"
 
 #include "pc98/platform.hpp"
+#include "pc98/shift_jis_code.hpp"
 
 enum {
   TEXT_CODE_SEGMENT = 0xA000,
@@ -25,10 +26,6 @@ static const char frame_right[] = "\x86\xA5";        /* │ */
 static const char frame_bottom_left[] = "\x86\xB9";  /* └ */
 static const char frame_bottom[] = "\x86\xA3";       /* ─ */
 static const char frame_bottom_right[] = "\x86\xBD"; /* ┘ */
-
-static int is_lead_byte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
 
 /* Stores one cell, low byte first. Offsets past the code plane (a position
    far off the screen) are dropped rather than landing in the attributes. */
@@ -69,7 +66,7 @@ void put_ank_cell(unsigned char ch, unsigned char column, unsigned char row) {
 void put_text(const char *text, unsigned char column, unsigned char row) {
   const unsigned char *p = (const unsigned char *)text;
   while (*p != 0x00) {
-    if (is_lead_byte(*p)) {
+    if (pc98::is_shift_jis_lead(*p)) {
       unsigned char lead = p[0], trail = p[1];
       if (trail == 0x00) return; /* a lead byte with nothing after it */
       sjis_to_jis(lead, trail);

@@ -17,13 +17,13 @@ class QuietHost : public pc98::Host {
   void screen_touched() override {}
   void console_output(std::span<const uint8_t>) override {}
   void bell() override {}
-  std::optional<std::string> console_line() override {
+  std::optional<pc98::ConsoleLine> console_line() override {
     if (typed.empty()) return std::nullopt;
-    std::string line = std::move(typed.front());
+    pc98::ConsoleLine line = std::move(typed.front());
     typed.pop_front();
     return line;
   }
-  std::optional<std::string> typed_console_line(pc98::LineEcho&) override { return console_line(); }
+  std::optional<pc98::ConsoleLine> typed_console_line(pc98::LineEcho&) override { return console_line(); }
   bool mouse_present() override { return false; }
   pc98::MouseReading read_mouse() override { return {}; }
   std::unique_ptr<pc98::HostFile> open_file(std::string_view) override { return nullptr; }
@@ -32,7 +32,7 @@ class QuietHost : public pc98::Host {
   bool tracing() const override { return false; }
   void trace(std::string_view) override {}
 
-  std::deque<std::string> typed;
+  std::deque<pc98::ConsoleLine> typed;  // whole lines, {"text"}, or parts of longer ones, {"text", true}
 };
 
 }  // namespace testing_support

@@ -62,7 +62,7 @@ TEST(Console, ScrollsAtTheBottomAndKeepsTheFunctionKeyLine) {
 
 TEST(Console, StandardInputHandsOverLinesWithEchoUntilTheEndOfInput) {
   RecordingMachine m;
-  m.host.typed = {"ab", "c\x1A" "d"};
+  m.host.typed = {{"ab"}, {"c\x1A" "d"}};
   std::string read;
   for (int byte; (byte = dos_read_byte()) != -1;) read.push_back(static_cast<char>(byte));
   EXPECT_EQ(read, "ab\nc");
@@ -70,6 +70,22 @@ TEST(Console, StandardInputHandsOverLinesWithEchoUntilTheEndOfInput) {
   EXPECT_EQ(cell(m.state(), 0, 0), 'a');  // echoed at the cursor
   EXPECT_EQ(cell(m.state(), 0, 1), 'c');
   EXPECT_TRUE(m.host.console.empty());  // the echo is the console's, not the program's output
+}
+
+TEST(Console, ALongLineIsTakenABufferfulAtATimeAndItsPartsJoinWithoutALineEnd) {
+  RecordingMachine m;
+  write("\033[2J");
+  // 300 bytes in one line, then a line handed over in two parts.
+  const std::string whole = std::string(299, 'a') + "b";
+  m.host.typed = {{whole}, {std::string(126, ' '), true}, {"abc"}};
+  EXPECT_EQ(dos_read_byte(), 'a');
+  // DOS's buffer took 127 bytes, which the console echoed; the rest waits.
+  EXPECT_EQ(cell(m.state(), 126 % 80, 126 / 80), 'a');
+  EXPECT_EQ(cell(m.state(), 127 % 80, 127 / 80), ' ');
+  std::string read = "a";
+  for (int byte; (byte = dos_read_byte()) != -1;) read.push_back(static_cast<char>(byte));
+  EXPECT_EQ(read, whole + "\n" + std::string(126, ' ') + "abc\n");
+  EXPECT_EQ(cell(m.state(), 299 % 80, 299 / 80), 'b');
 }
 
 }  // namespace

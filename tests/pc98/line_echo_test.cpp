@@ -21,9 +21,9 @@ uint16_t cell(const pc98::MachineState& state, int column, int row) {
 // Types through the echo as a window does, then hands over a line.
 class TypingHost : public testing_support::RecordingHost {
  public:
-  std::optional<std::string> typed_console_line(pc98::LineEcho& echo) override {
+  std::optional<pc98::ConsoleLine> typed_console_line(pc98::LineEcho& echo) override {
     typing(echo);
-    return handed_over;
+    return pc98::ConsoleLine{handed_over};
   }
   std::function<void(pc98::LineEcho&)> typing;
   std::string handed_over;

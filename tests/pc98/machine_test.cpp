@@ -29,6 +29,22 @@ TEST(Graphics, PlanesFollowTheDrawPageAndWordsAreLowByteFirst) {
   EXPECT_EQ(m.state().graphics.display_page, 1);
 }
 
+TEST(Graphics, OneSelectsTheSixteenColourModeWithTheAnaloguePaletteFromAnyMode) {
+  RecordingMachine m(pc98::ColourMode::colour256);
+  m.state().graphics.analogue = false;
+  port_out(pc98::kPortModeFlipFlop2, pc98::kModeAnalogue16);  // with the extended bits locked, too
+  EXPECT_FALSE(m.state().graphics.colour256);
+  EXPECT_TRUE(m.state().graphics.analogue);
+  port_out(pc98::kPortModeReadback, pc98::kReadbackColour256);
+  EXPECT_EQ(port_in(pc98::kPortModeReadback), 0);
+  // The palette ports reach the 16 colours again, and A800h the first plane.
+  port_out(pc98::kPortPaletteIndex, 7);
+  port_out(pc98::kPortPaletteRed, 13);
+  EXPECT_EQ(m.state().graphics.palette16[7].red, 13);
+  poke_byte(pc98::kSegPlaneBlue, 0, 0x5A);
+  EXPECT_EQ(m.state().graphics.planes[0][0][0], 0x5A);
+}
+
 TEST(Graphics, PaletteKeepsFourBitLevelsInTheSixteenColourMode) {
   RecordingMachine m;
   port_out(pc98::kPortPaletteIndex, 7);

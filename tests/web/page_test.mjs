@@ -62,7 +62,16 @@ test("an editor session of real clicks saves the native bytes under a typed Japa
       await page.mouse.click(x, y, { button });
     }
     await page.waitForFunction(() => document.activeElement.id === "keys", null, { timeout: 30000 });  // the name prompt
-    await page.keyboard.type("あいう");
+    // Typed through the input method: the text being composed stands at the prompt's cursor.
+    const ime = await context.newCDPSession(page);
+    await ime.send("Input.imeSetComposition", { text: "あいう", selectionStart: 3, selectionEnd: 3 });
+    const [composing, screen] = [await page.locator("#keys").boundingBox(), await page.locator("#screen").boundingBox()];
+    assert.equal(await page.inputValue("#keys"), "あいう");
+    assert.ok(await page.$eval("#keys", (keys) => keys.classList.contains("composing") && getComputedStyle(keys).opacity === "1"),
+      "the text being composed is not shown");
+    assert.ok(composing.y > screen.y && composing.y + composing.height <= screen.y + screen.height &&
+      composing.x >= screen.x && composing.x < screen.x + screen.width, "the text being composed is not on the screen");
+    await ime.send("Input.insertText", { text: "あいう" });
     await page.keyboard.press("Enter");
   }, { timeout: 120000 });
   const { name, bytes } = await saved.catch(async (error) => {

@@ -99,7 +99,7 @@ test("a pattern is renamed and deleted, and deleting a changed bundled one bring
   const { page, context } = await openPage();
   await generate(page, "first");
   await page.click("#tab-pattern");
-  for (const [name, said] of [["😀smile", /^Rename: .*Shift JIS/], ["spiral", /already/]]) {
+  for (const [name, said] of [["😀smile", /^Rename: .*Shift JIS/], ["two words", /^Rename: two words: /], ["spiral", /already/]]) {
     await page.fill("#rename-name", name);
     await page.click("#rename");
     assert.match(await untilStatus(page, /Rename|rename/), said, name);

@@ -77,7 +77,8 @@ test("a picture the gate refuses is named with its reason and the screen stays",
   ]) {
     writeFileSync(join(folder, name), bytes);
     await page.setInputFiles("#picture-file", join(folder, name));
-    assert.match(await untilStatus(page, /^Could not open|^Showing/), new RegExp(`^Could not open ${name.replace(".", "\\.")}: .+`));
+    const file = name.replace(".", "\\.");
+    assert.match(await untilStatus(page, new RegExp(`^(Could not open|Showing) ${file}`)), new RegExp(`^Could not open ${file}: .+`));
     assert.ok((await canvasRgb(page)).equals(screen), `${name} changed the screen`);
   }
   assert.deepEqual(failures, []);
@@ -88,17 +89,21 @@ test("names the programs cannot open are refused on open and generate, with the 
   const { page, context, failures } = await openPage();
   const spiral = readFileSync(join(process.env.VELCA_PATTERNS, "spiral.wpt"));
   await page.click("#tab-new");
-  for (const name of ["😀smile", "a/b", ""]) {
+  const refused = ["😀smile", "two words", "a".repeat(200), "あ".repeat(40), "a/b", ".wpt", "?", ""];
+  for (const name of refused) {
     await page.fill("#new-name", name);
     await page.click("#generate");
     assert.match(await untilStatus(page, /^Generate|^Saved/), /^Generate: .+/, `generate ${JSON.stringify(name)}`);
   }
-  writeFileSync(join(folder, "😀smile.wpt"), spiral);
+  const files = ["😀smile", "my pat", "a".repeat(200), "あ".repeat(40)].map((name) => join(folder, `${name}.wpt`));
+  for (const file of files) writeFileSync(file, spiral);
   writeFileSync(join(folder, "ring.v2.wpt"), spiral);
-  await page.setInputFiles("#pattern-file", [join(folder, "😀smile.wpt"), join(folder, "ring.v2.wpt")]);
-  assert.match(await untilStatus(page, /^Opened/), /^Opened ring\. Could not open 😀smile\.wpt: .*Shift JIS/);
+  await page.setInputFiles("#pattern-file", [...files, join(folder, "ring.v2.wpt")]);
+  const said = await untilStatus(page, /^Opened/);
+  assert.match(said, /^Opened ring\. Could not open /);
+  for (const file of files) assert.ok(said.includes(`${file.split("/").pop()}: `), `${file} was not refused: ${said}`);
   const names = await page.$$eval("#pattern option", (options) => options.map((option) => option.value));
-  assert.ok(names.includes("ring") && !names.some((name) => name.includes("😀")), names.join(" "));
+  assert.deepEqual(names.filter((name) => !/^(bayer|random|spiral|rows|columns|diagonal|circle|ring)$/.test(name)), []);
   assert.deepEqual(failures, []);
   await context.close();
 });

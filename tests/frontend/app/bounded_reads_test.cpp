@@ -58,14 +58,19 @@ TEST(BoundedReads, AStateThatIsNoFileOrCannotRunIsRefusedAndKept) {
       << result.out;
 }
 
-TEST(BoundedReads, EndlessStandardInputGivesTheEditorOneBoundedLine) {
+TEST(BoundedReads, StandardInputThatNeverEndsStopsTheRunAtItsBound) {
   ScratchDirectory scratch("bounded-input");
   write_file("session.txt", click_every_square());
-  // A line of 127 NUL bytes: a word of nothing, so the pattern is ".wpt".
-  const auto result = run_command(within_a_minute(
-      velca("run --state s --mouse-script session.txt --raw-bytes wipemake < /dev/zero > /dev/null; echo $?")));
-  EXPECT_EQ(result.out, "0\n");
-  EXPECT_EQ(read_file(".wpt").size(), 256u);
+  // A word of NUL bytes that never ends, and white space that never ends.
+  for (const char* input : {"cat /dev/zero |", "tr '\\0' ' ' < /dev/zero |", "yes '' |"}) {
+    const std::string command =
+        std::string(input) + " " + within_a_minute(velca("run --state s --mouse-script session.txt --raw-bytes wipemake"));
+    const auto result = run_command(command + " 2>&1 >/dev/null");
+    EXPECT_EQ(result.status, 125) << input;
+    EXPECT_NE(result.out.find("velca: standard input: the program has read 65536 bytes and reads on"), std::string::npos)
+        << input << ": " << result.out;
+    EXPECT_FALSE(fs::exists(".wpt")) << input;
+  }
 }
 
 TEST(BoundedReads, AMouseScriptThatIsNoRegularFileIsAMachineFailure) {

@@ -17,6 +17,7 @@
 #include "kit/command.hpp"
 #include "kit/argv.hpp"
 #include "kit/files.hpp"
+#include "kit/golden.hpp"
 
 namespace {
 
@@ -157,28 +158,57 @@ TEST(HostEncoding, TheNotFoundMessageIsShiftJisOnAPipeAndReadableOnATerminal) {
             std::string::npos);
 }
 
-TEST(HostEncoding, TextWithoutAShiftJisFormStopsTheRunWithAMessage) {
-  ScratchDirectory scratch("encoding-refused");
+// A character without a Shift JIS form reaches the program as "?", with one
+// line on standard error: a word the program never reads does no harm, and a
+// name that holds one names no file, as DOS takes no "?" in a name.
+TEST(HostEncoding, ACharacterWithoutAShiftJisFormReachesTheProgramAsTheStandIn) {
+  ScratchDirectory scratch("encoding-stand-in");
   write_file("session.txt", click_every_square());
-  // An argument: refused before the machine is touched.
-  const auto argument = run_command(velca("run --state s wipeplay 'x😀' 2>&1"));
-  EXPECT_EQ(argument.status, 125);
-  EXPECT_NE(argument.out.find("velca: argument 'x😀': '😀' has no Shift JIS form"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists("s"));
-  // Shift JIS piped in without --raw-bytes is not UTF-8 text: the run stops there, nothing saved.
-  const auto piped = run_command("printf '\\212\\107\\n' | " +
-                                 velca("run --state s --mouse-script session.txt wipemake 2>&1 >/dev/null"));
-  EXPECT_EQ(piped.status, 125);
-  EXPECT_NE(piped.out.find("velca: standard input line 1: byte 8A at 1 is not UTF-8 text"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(".wpt"));
+  const std::string editor = velca("run --headless --state s --mouse-script session.txt wipemake");
+  // How a run that cannot save ends: the editor's message, then its shutdown.
+  const std::string saved_failed_run = testing_support::golden_expected("wipemake-save-failed", "stdout");
+  const std::string save_failed = saved_failed_run.substr(saved_failed_run.rfind("flag=255") + 8);
+  const std::string not_found = testing_support::golden_expected("wipeplay-not-found", "stdout");
+  const std::string stand_in = "; the program reads '?' in its place\n";
+  const struct {
+    const char* what;
+    std::string command;
+    std::string file;    // the pattern written, or none
+    std::string stdout_;  // how standard output ends, when it matters
+    std::string stderr_;
+  } cases[] = {
+      {"an unread word piped in", "printf 'abc caf\\303\\251\\n' | " + editor, "abc.wpt", "",
+       "velca: standard input line 1: 'é' has no Shift JIS form" + stand_in},
+      {"an unread argument", editor + " abc é", "abc.wpt", "", "velca: argument 'é': 'é' has no Shift JIS form" + stand_in},
+      {"a name that holds one", editor + " 'abc😀'", "", save_failed,
+       "velca: argument 'abc😀': '😀' has no Shift JIS form" + stand_in},
+      {"Shift JIS piped in as it is", "printf '\\212\\107\\n' | " + editor, "", save_failed,
+       "velca: standard input line 1: byte 8A at 1 is not UTF-8 text" + stand_in},
+      {"a name the eraser looks for", velca("run --state s wipeplay 'abc😀.txt'"), "",
+       std::string(not_found).replace(not_found.find("abc.wpt"), 7, "abc?.wpt"),
+       "velca: argument 'abc😀.txt': '😀' has no Shift JIS form" + stand_in},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto out = run_command(c.command + " 2>err");
+    EXPECT_EQ(out.status, 0);
+    EXPECT_EQ(read_file("err"), c.stderr_);
+    EXPECT_TRUE(out.out.ends_with(c.stdout_)) << testing::PrintToString(out.out.substr(out.out.size() - std::min<size_t>(out.out.size(), 200)));
+    if (!c.file.empty()) {
+      EXPECT_EQ(read_file(c.file), ascending_pattern());
+    }
+    std::filesystem::remove(c.file.empty() ? "none" : c.file);
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+      EXPECT_NE(entry.path().extension(), ".wpt") << entry.path();
+  }
 }
 
-TEST(HostEncoding, AtATerminalALineWithoutAShiftJisFormIsTypedAgain) {
-  ScratchDirectory scratch("encoding-retype");
+TEST(HostEncoding, AtATerminalTheLineIsTakenWithItsStandInAndTheWarning) {
+  ScratchDirectory scratch("encoding-terminal");
   write_file("session.txt", click_every_square());
   const std::string shown = terminal_output(
-      {"run", "--headless", "--state", "s", "--mouse-script", "session.txt", "wipemake"}, "😀\n絵\n");
-  EXPECT_NE(shown.find("velca: standard input line 1: '😀' has no Shift JIS form; type the line again"),
+      {"run", "--headless", "--state", "s", "--mouse-script", "session.txt", "wipemake"}, "絵 😀\n");
+  EXPECT_NE(shown.find("velca: standard input line 1: '😀' has no Shift JIS form; the program reads '?' in its place"),
             std::string::npos)
       << shown;
   EXPECT_EQ(read_file("絵.wpt"), ascending_pattern());

@@ -126,13 +126,19 @@ TEST(PatternCommand, MalformedInputGetsAMessageAndWritesNothing) {
   std::ofstream("text.png") << "not an image\n";
   std::filesystem::create_directory("folder.wpt");
   ASSERT_EQ(run_command(velca("pattern new rows good")).status, 0);
+  ASSERT_EQ(run_command(velca("pattern export good good.pgm")).status, 0);
   const struct {
-    const char* arguments;
+    std::string arguments;
     const char* message;
   } cases[] = {
       {"new nosuch p", "nosuch not in"},
       {"new rows p --seed 3", "--seed is only for the random kind"},
-      {"new rows p😀", "p😀: not a pattern name: '😀' has no Shift JIS form"},
+      {"new rows p😀", "p😀: not a pattern name the programs can reach: '😀' has no Shift JIS form"},
+      {"new random 'a b'", "a b: not a pattern name the programs can reach: the programs read a name up to its first blank"},
+      {"new rows sub/.x", "sub/.x: not a pattern name the programs can reach: nothing stands before its first '.'"},
+      {"new rows " + std::string(76, 'n'), "not a pattern name the programs can reach: more than 75 bytes of Shift JIS"},
+      {"new rows 'a*'", "a*: not a pattern name the programs can reach: DOS makes no file whose name holds a '?' or '*'"},
+      {"import good.pgm 'a b'", "a b: not a pattern name the programs can reach"},
       {"new random p --seed minus", "--seed"},
       {"new random p --seed 0x10", "--seed: '0x10' is not a decimal number"},
       {"show short", "short.wpt: 100 bytes, but a pattern file holds exactly 256"},
@@ -158,7 +164,7 @@ TEST(PatternCommand, MalformedInputGetsAMessageAndWritesNothing) {
   };
   const std::set<std::string> before = folder_listing();
   for (const auto& c : cases) {
-    const auto result = run_command(velca(std::string("pattern ") + c.arguments + " 2>&1"));
+    const auto result = run_command(velca("pattern " + c.arguments + " 2>&1"));
     EXPECT_NE(result.status, 0) << c.arguments;
     EXPECT_NE(result.out.find(c.message), std::string::npos) << c.arguments << ": " << result.out;
     EXPECT_EQ(folder_listing(), before) << c.arguments;

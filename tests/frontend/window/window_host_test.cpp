@@ -20,6 +20,7 @@
 #include "pc98/monitor.hpp"
 #include "pc98/platform.hpp"
 #include "screen/graphics.hpp"
+#include "media/monitor_shape.hpp"
 #include "kit/argv.hpp"
 #include "kit/command.hpp"
 #include "kit/failure_kind.hpp"
@@ -102,31 +103,28 @@ TEST_F(WindowHost, ShowsTheRenderersPixelsOneToOneAndEnlargedInAResizedWindow) {
   EXPECT_EQ(differing, 0);
 }
 
-TEST_F(WindowHost, TheFourThreeLookSpreadsFourHundredLinesOverFourHundredAndEighty) {
-  frontend::WindowHost window(virtual_time_window(1, true));
-  pc98::Machine machine(window, *pc98::boot_state(pc98::ColourMode::colour16));
-  ASSERT_EQ(run_on(machine, draw_and_wait, {"draw"}), 0);
-  const std::vector<pc98::Rgb> expected = rendered(machine.state());
-  int width = 0, height = 0;
-  const std::vector<pc98::Rgb> shown = window_pixels(window.window_id(), width, height);
-  ASSERT_EQ(width, 640);
-  ASSERT_EQ(height, 480);
-  // Each window line lies between the two screen lines it is smoothed from.
-  int outside = 0;
-  for (int line = 0; line < 480; ++line) {
-    const double source = (line + 0.5) * 400 / 480 - 0.5;
-    const int above = std::max(0, static_cast<int>(source)), below = std::min(399, above + 1);
-    for (int x = 0; x < 640; ++x) {
-      const pc98::Rgb a = expected[size_t(above) * 640 + x], b = expected[size_t(below) * 640 + x];
-      const pc98::Rgb got = shown[size_t(line) * 640 + x];
-      const auto between = [](int value, int one, int other) {
-        return value >= std::min(one, other) - 1 && value <= std::max(one, other) + 1;
-      };
-      outside += !(between(got.red, a.red, b.red) && between(got.green, a.green, b.green) &&
-                   between(got.blue, a.blue, b.blue));
-    }
+TEST_F(WindowHost, TheFourThreeLookIsTheMonitorShapedPictureEnlargedByWholeSteps) {
+  // As a 4:3 screenshot at the same scale has it: the 400 lines resampled to
+  // 480 and each pixel then an exact block, so the columns stay sharp.
+  for (const int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    frontend::WindowHost window(virtual_time_window(scale, true));
+    pc98::Machine machine(window, *pc98::boot_state(pc98::ColourMode::colour16));
+    ASSERT_EQ(run_on(machine, draw_and_wait, {"draw"}), 0);
+    SDL_SetWindowSize(SDL_GetWindowFromID(window.window_id()), 640 * scale, 480 * scale);
+    ASSERT_EQ(run_on(machine, draw_and_wait, {"draw"}), 0);
+    std::vector<pc98::Rgb> shaped;
+    frontend::render_shaped(machine.state(), frontend::PictureShape::monitor, shaped);
+    int width = 0, height = 0;
+    const std::vector<pc98::Rgb> shown = window_pixels(window.window_id(), width, height);
+    ASSERT_EQ(width, 640 * scale);
+    ASSERT_EQ(height, 480 * scale);
+    int differing = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        differing += !(shown[size_t(y) * width + x] == shaped[size_t(y / scale) * 640 + x / scale]);
+    EXPECT_EQ(differing, 0);
   }
-  EXPECT_EQ(outside, 0);
 }
 
 TEST_F(WindowHost, OpensOnlyWhenTheProgramTouchesTheScreen) {

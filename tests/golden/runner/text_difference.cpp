@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "pc98/shift_jis_code.hpp"
 #include "text/shift_jis.hpp"
 
 namespace golden {
 namespace {
 
-bool is_lead_byte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+using pc98::is_shift_jis_lead;
 
 std::string hex(unsigned char byte) {
   char text[8];
@@ -29,7 +30,7 @@ std::string spelled(const std::string& line) {
     else if (byte == '\\') out += "\\\\";
     else if (byte < 0x20 || byte == 0x7F) out += hex(byte);
     else if (byte < 0x80) out += static_cast<char>(byte);
-    else if (is_lead_byte(byte) && at + 1 < line.size()) {
+    else if (is_shift_jis_lead(byte) && at + 1 < line.size()) {
       const std::string character = frontend::shift_jis_to_utf8(line.substr(at, 2));
       if (character == "\xEF\xBF\xBD") out += hex(byte) + hex(static_cast<unsigned char>(line[at + 1]));
       else out += character;
@@ -51,7 +52,7 @@ size_t character_start(const std::string& text, size_t from, size_t offset) {
   offset = std::min(offset, text.size());
   size_t at = from;
   while (at < offset) {
-    const size_t next = at + (is_lead_byte(static_cast<unsigned char>(text[at])) ? 2 : 1);
+    const size_t next = at + (is_shift_jis_lead(static_cast<unsigned char>(text[at])) ? 2 : 1);
     if (next > offset) break;
     at = next;
   }

@@ -50,7 +50,7 @@ inline SessionResult run_session(const std::string& script, std::vector<std::str
                                  std::deque<std::string> typed = {}) {
   testing_support::ScratchDirectory scratch("editor");
   testing_support::BoundMachine<ScriptedHost> m(pc98::ColourMode::colour16, script);
-  m.host.typed = std::move(typed);
+  for (std::string& line : typed) m.host.typed.push_back({std::move(line)});
   arguments.insert(arguments.begin(), "wipemake");
   testing_support::Argv argv(std::move(arguments));
   SessionResult result;

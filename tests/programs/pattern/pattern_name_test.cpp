@@ -57,4 +57,31 @@ TEST(PatternName, NeverCutsInsideATwoByteCharacter) {
   EXPECT_EQ(file_name_of(all_kanji).size(), 74u + 4u);
 }
 
+TEST(PatternName, OnlyANameBothProgramsReachIsTakenForANewPattern) {
+  const struct {
+    std::string name;
+    PatternNameCheck check;
+  } cases[] = {
+      {"abc", PATTERN_NAME_REACHABLE},
+      {"abc.txt", PATTERN_NAME_REACHABLE},               // cut at the dot, as both programs cut it
+      {"a.?*", PATTERN_NAME_REACHABLE},                  // what the cut drops does not count
+      {"\x8A\x47", PATTERN_NAME_REACHABLE},              // a two-byte character
+      {std::string(75, 'n') + ".x", PATTERN_NAME_REACHABLE},
+      {"", PATTERN_NAME_EMPTY},
+      {".abc", PATTERN_NAME_EMPTY},
+      {"a b", PATTERN_NAME_BLANK},
+      {"a.b c", PATTERN_NAME_BLANK},                     // the programs would read "a.b" and another word
+      {"a\tb", PATTERN_NAME_BLANK},
+      {"a\rb", PATTERN_NAME_BLANK},
+      {std::string(76, 'n'), PATTERN_NAME_TOO_LONG},
+      {std::string(38, '\x88') + std::string(38, '\x9F'), PATTERN_NAME_TOO_LONG},
+      {"a?", PATTERN_NAME_WILDCARD},                     // the stand-in of a character without a Shift JIS form
+      {"*", PATTERN_NAME_WILDCARD},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(check_pattern_name(c.name.c_str()), c.check) << c.name;
+    EXPECT_EQ(*pattern_name_problem(c.check) == '\0', c.check == PATTERN_NAME_REACHABLE) << c.name;
+  }
+}
+
 }  // namespace

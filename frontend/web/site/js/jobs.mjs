@@ -1,27 +1,37 @@
-// The page's side of the worker (worker.mjs): one job at a time, its
-// progress reported as it comes, and Stop, which ends the worker outright.
+// The page's side of the worker (worker.mjs): jobs one after the other in
+// the order asked, each one's progress reported as it comes, and Stop, which
+// ends the worker outright (the jobs after it go on in a new one).
 export class Jobs {
   constructor() {
     this.worker = null;
-    this.current = null;  // { resolve, onProgress }
+    this.current = null;  // { job, resolve, onProgress }
+    this.waiting = [];
   }
 
-  // Runs `job` in the worker; resolves to { status, message, output } or
-  // { stopped: true }.
-  run(job, onProgress) {
-    if (this.current) throw new Error("a job is running");
-    this.worker ??= this.start();
+  // Runs `job` in the worker; resolves to { status, message, output, outputs }
+  // or { stopped: true }.
+  run(job, onProgress = () => {}) {
     return new Promise((resolve) => {
-      this.current = { resolve, onProgress };
-      this.worker.postMessage(job);
+      this.waiting.push({ job, resolve, onProgress });
+      this.next();
     });
   }
 
-  stop() {
-    if (!this.current) return;
+  // Stops `job`: ends the worker if it is the one running, else takes it off the list.
+  stop(job) {
+    const waiting = this.waiting.findIndex((entry) => entry.job === job);
+    if (waiting >= 0) return this.waiting.splice(waiting, 1)[0].resolve({ stopped: true });
+    if (this.current?.job !== job) return;
     this.worker.terminate();
     this.worker = null;
     this.finish({ stopped: true });
+  }
+
+  next() {
+    if (this.current || !this.waiting.length) return;
+    this.current = this.waiting.shift();
+    this.worker ??= this.start();
+    this.worker.postMessage(this.current.job);
   }
 
   start() {
@@ -34,7 +44,7 @@ export class Jobs {
       event.preventDefault();
       this.worker?.terminate();
       this.worker = null;
-      this.finish({ status: -1, message: `the worker failed: ${event.message || "it could not start"}`, output: null });
+      this.finish({ status: -1, message: `the worker failed: ${event.message || "it could not start"}`, outputs: [] });
     };
     return worker;
   }
@@ -43,5 +53,6 @@ export class Jobs {
     const current = this.current;
     this.current = null;
     current?.resolve(answer);
+    this.next();
   }
 }

@@ -11,6 +11,8 @@ import { Jobs } from "./jobs.mjs";
 import { Tools } from "./tools.mjs";
 import { shareLink, sharedPattern } from "./share.mjs";
 import { wireTabs } from "./tabs.mjs";
+import { PatternViews } from "./views.mjs";
+import { webmType } from "./webm.mjs";
 
 const $ = (id) => document.getElementById(id);
 
@@ -54,15 +56,30 @@ async function start() {
     velca, screen, events, stop: $("stop"), onEnded: () => patterns.changed(),
     controls: () => document.querySelectorAll("#bar select, #bar input, #play, #tools button, #tools input, #tools select"),
   });
-  const tools = new Tools({ velca, screen, patterns, programs, jobs: new Jobs(), keepMachine });
+  const jobs = new Jobs();
+  const tools = new Tools({ velca, screen, patterns, programs, jobs, keepMachine });
+  const views = new PatternViews({
+    patterns, jobs, picture: () => tools.lastPicture, order: $("order-view"), dissolve: $("dissolve-view"),
+    gallery: $("gallery"), onPick: (name) => {
+      patterns.show(name);
+      views.showGallery();
+    },
+  });
+  tools.onPicture = () => views.showSelected();
+  if (webmType()) $("record").appendChild(new Option("WebM (the browser's encoder)", "webm"));
 
   for (const kind of velca.patternKinds) $("kind").appendChild(new Option(kind, kind));
   document.title = `Velca ${velca.version}`;
-  wireControls({ screen, patterns, tools });
+  wireControls({ screen, patterns, tools, views });
   wireTabs($("tool-tabs"));
   screen.listen();
+  // The room for the screen changes with the window and the stage's width; its height follows the screen.
+  let width = 0;
   const refit = () => screen.fit();
-  new ResizeObserver(refit).observe($("stage"));
+  new ResizeObserver(([entry]) => {
+    if (entry.contentRect.width !== width) refit();
+    width = entry.contentRect.width;
+  }).observe($("stage"));
   window.addEventListener("resize", refit);
   refit();
   velca.call("draw");
@@ -120,7 +137,7 @@ function openShared(patterns, { name, bytes }) {
   else status.done(`Opened the shared pattern ${chosen}: Play shows it`);
 }
 
-function wireControls({ screen, patterns, tools }) {
+function wireControls({ screen, patterns, tools, views }) {
   const on = (id, type, action) => $(id).addEventListener(type, action);
   on("play", "click", () => tools.play());
   on("make", "click", () => tools.make());
@@ -129,6 +146,8 @@ function wireControls({ screen, patterns, tools }) {
   on("export", "click", () => tools.exportRule());
   on("export-all", "click", () => tools.exportAll());
   on("reset", "click", () => tools.reset());
+  on("transform-go", "click", () => tools.transform());
+  on("tab-gallery", "click", () => views.showGallery());
   on("rename", "click", () => tools.rename());
   on("delete", "click", () => tools.remove());
   on("download-pattern", "click", () => tools.downloadSelected());
@@ -157,6 +176,8 @@ function wireControls({ screen, patterns, tools }) {
   on("touch-right", "change", (event) => (screen.touchButton = event.target.checked ? 1 : 0));
   patterns.onChange((name) => {
     $("rename-name").value = name ?? "";
+    $("transform-name").value = "";
+    views.showSelected();
     $("share-link").hidden = true;
     if ($("table-box").open) tools.showTable();
   });

@@ -14,12 +14,14 @@ export class Screen {
     this.draws = undefined;
     this.touchButton = 0;  // the button a touch presses (1: the right one, to take a number back)
     this.audio = null;
+    this.recording = null;  // a WebM recording of the canvas, or none
   }
 
   // Each picture drawn, with the emulated time it shows; the first and the
   // last (wall and emulated seconds) are kept for the pacing figure.
   draw(pixels, width, height, emulatedSeconds) {
     this.context.putImageData(new ImageData(pixels, width, height), 0, 0);
+    this.recording?.frame();
     const now = performance.now();
     if (this.firstFrameMs === null) this.firstFrameMs = now;
     this.draws = [this.draws?.[0] ?? [now / 1000, emulatedSeconds], [now / 1000, emulatedSeconds]];

@@ -2,14 +2,17 @@
 // result said in the status area.
 import * as status from "./status.mjs";
 import { download } from "./download.mjs";
+import { CanvasRecording } from "./webm.mjs";
 
 const $ = (id) => document.getElementById(id);
+const kTransformSuffix = { reverse: "rev", 90: "r90", 180: "r180", 270: "r270", x: "mx", y: "my" };
 const waitDigit = () => String(Math.max(0, Math.min(9, Number($("wait").value) | 0)));
 
 export class Tools {
   constructor(app) {
     this.app = app;  // { velca, screen, patterns, programs, jobs, keepMachine }
-    this.lastPicture = null;  // the bytes of the last picture shown, for previews
+    this.lastPicture = null;  // the bytes of the last picture shown, for previews and the pattern's pictures
+    this.onPicture = () => {};
   }
 
   // A name typed or taken from a file, as the programs open it; null (with
@@ -35,18 +38,37 @@ export class Tools {
   async play() {
     const name = this.app.patterns.selected;
     if (!name) return status.failed("There is no pattern to play.");
-    const record = $("record").checked ? "/tmp/run.gif" : "";
+    const record = $("record").value;
+    const gif = record === "gif" ? "/tmp/run.gif" : "";
+    const webm = record === "webm" ? new CanvasRecording(this.app.screen.canvas) : null;
     const wait = waitDigit();
     status.busy(`Playing ${name}…`);
-    const ended = await this.app.programs.run("wipeplay", [name, wait], record);
+    this.app.screen.recording = webm;
+    let ended;
+    try {
+      ended = await this.app.programs.run("wipeplay", [name, wait], gif);
+    } finally {
+      this.app.screen.recording = null;
+    }
+    const played = ended !== "failed" && ended !== null;
     if (ended === "stopped") status.done("Stopped");
-    else if (ended !== "failed" && ended !== null) status.done(`Played ${name} (wait ${wait})`);
-    if (record && this.app.velca.FS.analyzePath(record).exists) {
-      if (ended !== "failed") download(this.app.velca.FS.readFile(record), `${name}.gif`, "image/gif");
-      this.app.velca.FS.unlink(record);
+    else if (played) status.done(`Played ${name} (wait ${wait})`);
+    if (gif && this.app.velca.FS.analyzePath(gif).exists) {
+      if (played) this.saved(this.app.velca.FS.readFile(gif), `${name}.gif`, "image/gif");
+      this.app.velca.FS.unlink(gif);
+    }
+    if (webm) {
+      const bytes = await webm.finish();
+      if (played) this.saved(bytes, `${name}.webm`, "video/webm");
     }
     this.app.keepMachine();
     return ended;
+  }
+
+  // A file downloaded after a Play, said after what the Play said.
+  saved(bytes, file, type) {
+    download(bytes, file, type);
+    status.done(`${$("status").textContent}; saved ${file}`);
   }
 
   async make() {
@@ -126,7 +148,7 @@ export class Tools {
     try {
       return await this.app.programs.hold(
         () => this.app.jobs.run(job, (seconds) => status.busy(`${what}: ${seconds.toFixed(1)} s of the dissolve recorded`)),
-        () => this.app.jobs.stop());
+        () => this.app.jobs.stop(job));
     } finally {
       progress.hidden = true;
     }
@@ -218,8 +240,27 @@ export class Tools {
       return status.failed(`Could not open ${file.name}: ${this.app.velca.message()}`);
     this.app.velca.call("draw");
     this.lastPicture = bytes;
+    this.onPicture();
     this.app.keepMachine();
     status.done(`Showing ${file.name}`);
+  }
+
+  // The selected pattern reversed, turned or mirrored, kept under a new name.
+  transform() {
+    const from = this.app.patterns.selected;
+    const choice = $("transform").value;
+    if (!from) return 1;
+    const to = this.acceptedName($("transform-name").value.trim() || `${from}-${kTransformSuffix[choice]}`, "Transform");
+    if (to === null) return 1;
+    const mirror = choice === "x" || choice === "y" ? choice : "";
+    const rotate = /^\d+$/.test(choice) ? Number(choice) : 0;
+    const result = this.app.velca.call("pattern_transform", from, mirror, rotate, choice === "reverse" ? 1 : 0, to);
+    if (result !== 0) {
+      status.failed(`Could not transform ${from}: ${this.app.velca.message()}`);
+      return result;
+    }
+    this.kept(to, `Saved ${to}.wpt (${from}, ${$("transform").selectedOptions[0].textContent})`);
+    return 0;
   }
 
   rename() {
@@ -260,6 +301,7 @@ export class Tools {
     this.app.velca.call("reset", Number($("boot-mode").value));
     this.app.velca.call("draw");
     this.lastPicture = null;
+    this.onPicture();
     this.app.keepMachine();
     status.done("Booted a fresh machine");
   }

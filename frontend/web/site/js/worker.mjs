@@ -32,27 +32,33 @@ async function run(velca, job) {
   try {
     if (job.machine) {
       const loaded = velca.loadMachine(job.machine);
-      if (loaded !== 0) return { status: loaded, message: velca.message(), output: null };
+      if (loaded !== 0) return { status: loaded, message: velca.message(), outputs: [] };
     }
-    const status = velca.call(job.call, ...job.args);
-    const message = velca.message();
-    if (status !== 0) return { status, message, output: null };
-    if (job.output === "machine") return { status, message, output: velca.saveMachine() };
-    const output = job.output ? FS.readFile(job.output) : null;
-    if (job.output) FS.unlink(job.output);
-    return { status, message, output };
+    const outputs = [];
+    for (const step of job.steps ?? [job]) {
+      const status = velca.call(step.call, ...step.args);
+      if (status !== 0) return { status, message: velca.message(), outputs };
+      outputs.push(...[step.output ?? []].flat().map((output) => {
+        if (output === "machine") return velca.saveMachine();
+        const bytes = FS.readFile(output);
+        FS.unlink(output);
+        return bytes;
+      }));
+    }
+    return { status: 0, message: "", outputs, output: outputs[0] ?? null };
   } finally {
     for (const [path] of job.files) if (FS.analyzePath(path).exists) FS.unlink(path);
   }
 }
 
-// { call, args, files: [[path, bytes]], machine (bytes or null), output (a path, "machine" or null) }
+// { files: [[path, bytes]], machine (bytes or null), and one step { call, args, output } or
+//   steps: [those]; an output is a path, a list of them, or "machine" }
 onmessage = async ({ data: job }) => {
   let answer;
   try {
     answer = await run(await ready, job);
   } catch (error) {
-    answer = { status: -1, message: error.message ?? String(error), output: null };
+    answer = { status: -1, message: error.message ?? String(error), outputs: [] };
   }
-  postMessage({ done: true, ...answer }, answer.output ? [answer.output.buffer] : []);
+  postMessage({ done: true, ...answer }, (answer.outputs ?? []).map((bytes) => bytes.buffer));
 };
