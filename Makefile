@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 
 DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev \
   libcli11-dev libdeflate-dev libsdl2-dev libfreetype-dev xfonts-shinonome libpng-dev libspng-dev libjpeg62-turbo-dev \
-  libgif-dev libwebp-dev libstb-dev libimagequant-dev man-db
+  libgif-dev libwebp-dev libstb-dev libimagequant-dev libavcodec-dev libavformat-dev libswscale-dev man-db
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

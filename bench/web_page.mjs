@@ -1,7 +1,8 @@
 // The page's figures against their aims: the site's size gzipped, the time
-// from navigation to the first frame on the canvas (loopback), and real-time
+// from navigation to the first frame on the canvas (loopback), real-time
 // pacing (wall time against emulated time from the first picture of a wait-2
-// dissolve to its last). Run by
+// dissolve to its last), and the longest main-thread task while a preview is
+// recorded. Run by
 // make bench-web after make web; each figure is a reading, not a test.
 import { readdirSync, readFileSync, statSync } from "node:fs";
 import { join } from "node:path";
@@ -45,6 +46,30 @@ try {
       const error = (wall / emulated - 1) * 100;
       line(`pacing of a wait-2 dissolve (${emulated.toFixed(2)} s emulated)`, `${error.toFixed(2)} %`, "within 0.5 %",
            Math.abs(error) <= 0.5);
+      // The longest main-thread task while the worker records a wait-2 preview: the
+      // longest long task (over 50 ms) if there is one, else the longest gap between
+      // the ticks of a 5 ms timer, which bounds it (median of 5 previews).
+      const longest = [];
+      for (let run = 0; run < 5; ++run) {
+        longest.push(await page.evaluate(async () => {
+          const tasks = [];
+          const observer = new PerformanceObserver((list) => tasks.push(...list.getEntries().map((e) => e.duration)));
+          observer.observe({ type: "longtask" });
+          let last = performance.now(), gap = 0;
+          const ticks = setInterval(() => {
+            const now = performance.now();
+            gap = Math.max(gap, now - last);
+            last = now;
+          }, 5);
+          await velca.page.preview();
+          clearInterval(ticks);
+          observer.disconnect();
+          return Math.max(gap, ...tasks);
+        }));
+      }
+      longest.sort((a, b) => a - b);
+      line("longest main-thread task during a GIF preview (median of 5)", `${longest[2].toFixed(1)} ms`, "<= 50 ms",
+           longest[2] <= 50);
     }
   }
   firsts.sort((a, b) => a - b);

@@ -31,7 +31,7 @@ set(VELCA_PLATFORM_HEADERS pc98/platform.hpp pc98/shift_jis_code.hpp)
 # its Debian packages (the package found by it ships the family's headers:
 # the library's own, and those its headers include), and its folder among the
 # browser build's libraries (frontend/web/build_libraries.sh).
-set(VELCA_FAMILIES sdl png spng jpeg gif webp stb imagequant freetype zlib deflate cli11 iconv)
+set(VELCA_FAMILIES sdl png spng jpeg gif webp stb imagequant ffmpeg freetype zlib deflate cli11 iconv)
 set(VELCA_FAMILY_sdl_WING "the window (frontend/window)")
 set(VELCA_FAMILY_sdl_MARKER /usr/include/SDL2/SDL.h)
 set(VELCA_FAMILY_png_WING "the pictures (frontend/media)")
@@ -48,6 +48,10 @@ set(VELCA_FAMILY_webp_WING "the pictures (frontend/media) and the animated outpu
 set(VELCA_FAMILY_webp_MARKER /usr/include/webp/encode.h)
 set(VELCA_FAMILY_stb_WING "the pictures (frontend/media)")
 set(VELCA_FAMILY_stb_MARKER /usr/include/stb/stb_image.h)
+set(VELCA_FAMILY_ffmpeg_WING "the video module (frontend/animation)")
+set(VELCA_FAMILY_ffmpeg_MARKER /usr/include/${CMAKE_LIBRARY_ARCHITECTURE}/libavcodec/avcodec.h
+  /usr/include/${CMAKE_LIBRARY_ARCHITECTURE}/libavformat/avformat.h /usr/include/${CMAKE_LIBRARY_ARCHITECTURE}/libavutil/avutil.h
+  /usr/include/${CMAKE_LIBRARY_ARCHITECTURE}/libswscale/swscale.h)
 set(VELCA_FAMILY_freetype_WING "the text (frontend/text)")
 set(VELCA_FAMILY_freetype_MARKER /usr/include/freetype2/ft2build.h)
 set(VELCA_FAMILY_zlib_WING "no wing (the state file checks itself with libdeflate)")

@@ -55,6 +55,7 @@ struct DemoSettings {
   std::string pattern = "spiral";
   std::filesystem::path out = kDemoFile;
   Playback playback;
+  std::optional<VideoRate> rate;
   bool aspect_4_3 = false;
 };
 
@@ -71,7 +72,7 @@ int run_demo(const DemoSettings& settings) {
 
   RunOptions options;
   options.state_path = folder.path() / "machine.state";
-  options.recording = recording_writer(gif, {.plays = settings.playback.plays, .hold_cs = settings.playback.hold_cs()});
+  options.recording = recording_writer(gif, {.plays = settings.playback.plays, .hold_cs = settings.playback.hold_cs(), .rate = settings.rate});
   options.program = "demo";
   options.entry = demo_main;
   options.window = true;  // live, in real time, when there is a display; the recording keeps emulated time
@@ -95,9 +96,10 @@ void add_demo_command(CLI::App& app, int& status) {
                    "Pattern to dissolve with: a bundled kind (default spiral) or NAME.wpt")
       ->option_text("NAME");
   demo->add_option("--out", settings->out,
-                   std::string("The recording, FILE.gif or FILE.webp (default ") + kDemoFile + " here; - for a GIF on standard output)")
+                   std::string("The recording, FILE.gif, .webp, .webm or .mp4 (default ") + kDemoFile + " here; - for a GIF on standard output)")
       ->option_text("FILE");
   add_playback_options(*demo, settings->playback);
+  add_rate_option(*demo, settings->rate);
   add_aspect_option(*demo, settings->aspect_4_3,
                     "square: the window and the GIF 640 x 400, pixel for pixel (default); 4:3: 640 x 480, as the "
                     "PC-98 monitor shows it");

@@ -16,16 +16,10 @@
 #include "cli/commands.hpp"
 #include "cli/recordings.hpp"
 #include "files/failure.hpp"
-#include "files/output_file.hpp"
-#include "files/temporary_folder.hpp"
-#include "files/working_folder.hpp"
+#include "files/owned_links.hpp"
 #include "headless/run_progress.hpp"
-#include "media/demo_picture.hpp"
-#include "media/picture_road.hpp"
 #include "patterns/pattern_store.hpp"
-#include "pc98/boot.hpp"
-#include "run/run.hpp"
-#include "state/state_file.hpp"
+#include "run/preview.hpp"
 
 namespace frontend {
 
@@ -35,31 +29,48 @@ struct PreviewSettings {
   std::vector<std::string> arguments;  // NAME OUT, or with --out-dir the names
   std::optional<std::filesystem::path> out_dir;
   std::optional<std::filesystem::path> picture;
-  int wait = 1, mode = 16;
+  int wait = PreviewOptions{}.wait, mode = 16;
+  std::optional<VideoRate> rate;
   bool aspect_4_3 = false;
   Playback playback;
 };
 
-// One preview: the pattern played by wipeplay on a fresh machine showing the
-// picture, recorded into `out`. Returns wipeplay's exit status.
-int record_preview(const PreviewSettings& settings, const ErasePattern& pattern, const IndexedPicture& reduced,
-                   const std::filesystem::path& out) {
-  // wipeplay plays a copy in the machine's own folder, under a short DOS
-  // name, wherever the pattern is on the host.
-  TemporaryFolder folder("preview");
-  write_whole_file(folder.path() / "preview.wpt", std::span<const uint8_t>(pattern.cell, PATTERN_CELLS));
-  std::unique_ptr<pc98::MachineState> state = pc98::boot_state(pc98::ColourMode::colour16);
-  show_picture(*state, reduced);
-  save_state(folder.path() / "machine.state", *state);
-  RunOptions options;
-  options.state_path = folder.path() / "machine.state";
-  options.recording = recording_writer(out == "-" ? out : std::filesystem::absolute(out),
-                                       {.plays = settings.playback.plays, .hold_cs = settings.playback.hold_cs()});
-  options.look.aspect_4_3 = settings.aspect_4_3;
-  options.program = "wipeplay";
-  options.arguments = {"preview", std::to_string(settings.wait)};
-  WorkingFolder inside(folder.path());
-  return run_program(options);
+PreviewOptions preview_options(const PreviewSettings& settings) {
+  return {.wait = settings.wait,
+          .mode = settings.mode == 256 ? PictureMode::colour256 : PictureMode::colour16,
+          .shape = settings.aspect_4_3 ? PictureShape::monitor : PictureShape::screen};
+}
+
+// One preview into `out`; with a progress line on a terminal unless it is
+// one of a batch (which has a line of its own) or quiet.
+int record_one(const PreviewSettings& settings, const ErasePattern& pattern, const IndexedPicture& picture,
+               const std::filesystem::path& out, bool alone) {
+  PreviewOptions options = preview_options(settings);
+  if (alone && ::isatty(STDERR_FILENO) == 1 && !quiet()) options.progress = stderr;
+  return record_preview(pattern, picture, options,
+                        recording_writer(out, {.plays = settings.playback.plays,
+                                                .hold_cs = settings.playback.hold_cs(),
+                                                .rate = settings.rate}));
+}
+
+// The batch's files, DIR/NAME.gif for each pattern named; two names that
+// would write one file (`sub/ring` and `ring`, or one name twice) are
+// refused before anything is written.
+std::vector<std::filesystem::path> batch_outputs(const std::filesystem::path& out_dir,
+                                                 const std::vector<std::string>& names) {
+  std::vector<std::filesystem::path> outs, files;
+  for (const std::string& name : names) {
+    outs.push_back(out_dir / (std::filesystem::path(name).filename().string() + ".gif"));
+    // The file itself, where the writer's links lead: two names of one file are one output.
+    LinkEnd end;
+    follow_owned_links(outs.back(), end);
+    files.push_back(std::filesystem::weakly_canonical(end.path));
+    for (size_t earlier = 0; earlier + 1 < files.size(); ++earlier)
+      if (files[earlier] == files.back())
+        throw CLI::ValidationError("--out-dir", "'" + names[earlier] + "' and '" + name + "' would both be written as " +
+                                                    outs.back().string() + "; name each pattern once");
+  }
+  return outs;
 }
 
 // Each pattern into OUT_DIR/<its name>.gif, as many at once as there are
@@ -98,7 +109,7 @@ int record_previews(const PreviewSettings& settings, const std::vector<ErasePatt
       set_quiet(true);
       int code;
       try {
-        code = record_preview(settings, patterns[i], reduced, outs[i]);
+        code = record_one(settings, patterns[i], reduced, outs[i], false);
       } catch (...) {
         code = report_failure(current_failure());
       }
@@ -130,7 +141,9 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
   preview->add_option("--picture", settings->picture,
                       "Picture to dissolve, fitted as velca picture does (default: the demo picture; - for standard input)")
       ->option_text("FILE");
-  preview->add_option("--wait", settings->wait, "wipeplay's wait digit: retraces after each step (default 1)")
+  preview
+      ->add_option("--wait", settings->wait,
+                   "wipeplay's wait digit: retraces after each step (default " + std::to_string(settings->wait) + ")")
       ->option_text("N")
       ->transform(decimal())
       ->check(CLI::Range(0, 9));
@@ -139,6 +152,7 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
       ->transform(decimal())
       ->check(CLI::IsMember({16, 256}));
   add_playback_options(*preview, settings->playback);
+  add_rate_option(*preview, settings->rate);
   add_aspect_option(*preview, settings->aspect_4_3,
                     "square: a 640 x 400 GIF, pixel for pixel (default); 4:3: 640 x 480, as the PC-98 monitor "
                     "shows it");
@@ -150,23 +164,19 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
     std::vector<std::string> names = settings->arguments;
     std::vector<std::filesystem::path> outs;
     if (settings->out_dir) {
-      for (const std::string& name : names)
-        outs.push_back(*settings->out_dir / (std::filesystem::path(name).filename().string() + ".gif"));
+      outs = batch_outputs(*settings->out_dir, names);
     } else {
       if (names.size() != 2) throw CLI::ValidationError("NAME OUT", "needs a pattern name and OUT.gif (or --out-dir)");
       outs.push_back(names.back());
       names.pop_back();
     }
     for (const std::filesystem::path& out : outs) check_recording_name(out);
-    const PictureMode mode = settings->mode == 256 ? PictureMode::colour256 : PictureMode::colour16;
     // Everything about the input is checked before anything is written.
     std::vector<ErasePattern> patterns;
     for (const std::string& name : names) patterns.push_back(load_whole_pattern(name));
-    const IndexedPicture reduced = settings->picture
-                                       ? screen_picture(read_picture_file(*settings->picture), PictureSettings{.mode = mode})
-                                       : demo_picture(mode);
+    const IndexedPicture reduced = preview_picture(settings->picture, preview_options(*settings).mode);
     if (!settings->out_dir) {
-      status = record_preview(*settings, patterns.front(), reduced, outs.front());
+      status = record_one(*settings, patterns.front(), reduced, outs.front(), true);
       return;
     }
     std::filesystem::create_directories(*settings->out_dir);

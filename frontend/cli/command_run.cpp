@@ -19,6 +19,7 @@ void add_run_command(CLI::App& app, int& status, const bool& options_ended) {
     std::optional<std::filesystem::path> mouse_script;
     bool no_mouse = false;
     std::optional<std::filesystem::path> screenshot, record;
+    std::optional<VideoRate> rate;
     int plays = 1;
     bool hold = false;
     bool raw_bytes = false;
@@ -56,14 +57,15 @@ void add_run_command(CLI::App& app, int& status, const bool& options_ended) {
   run->add_option("--screenshot", settings->screenshot, "Write what the monitor shows at the end to FILE.png (640 x 480 with --aspect 4:3)")
       ->option_text("FILE");
   run->add_option("--record", settings->record,
-                  "Record what the monitor shows, in true emulated time, as FILE.gif or FILE.webp (640 x 480 with "
-                   "--aspect 4:3)")
+                  "Record what the monitor shows, in true emulated time, as FILE.gif, FILE.webp, FILE.webm or "
+                   "FILE.mp4 (640 x 480 with --aspect 4:3)")
       ->option_text("FILE");
   run->add_option("--loop", settings->plays, "The recording plays N times (0: forever; default once)")
       ->option_text("N")
       ->transform(decimal())
       ->check(CLI::Range(0, kMaxPlays))
       ->needs("--record");
+  add_rate_option(*run, settings->rate);
   run->add_flag("--raw-bytes", settings->raw_bytes,
                 "Arguments and standard input are Shift JIS already: hand them over unconverted (default: "
                 "converted from the locale's encoding)");
@@ -93,7 +95,8 @@ void add_run_command(CLI::App& app, int& status, const bool& options_ended) {
     options.trace_path = settings->trace;
     options.mouse_script = settings->mouse_script;
     options.screenshot_path = settings->screenshot;
-    if (settings->record) options.recording = recording_writer(*settings->record, {.plays = settings->plays});
+    if (settings->record)
+      options.recording = recording_writer(*settings->record, {.plays = settings->plays, .rate = settings->rate});
     options.raw_bytes = settings->raw_bytes;
     options.append = settings->append;
     options.program = rest.front();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <sstream>
 
 #include "files/failure.hpp"
 #include "media/gif_recorder.hpp"
@@ -50,12 +51,17 @@ void add_aspect_option(CLI::App& command, bool& aspect_4_3, const std::string& h
 }
 
 void add_playback_options(CLI::App& command, Playback& playback) {
-  CLI::Option* loop = command.add_option("--loop", playback.plays, "Play N times (default 0: for ever)")
-                          ->option_text("N")
-                          ->check(CLI::Range(0, kMaxPlays));
+  std::ostringstream hold_default;
+  hold_default << kWatchedHoldCs / 100.0;
+  CLI::Option* loop =
+      command.add_option("--loop", playback.plays, "Play N times (default " + std::to_string(kWatchedPlays) + ": for ever)")
+          ->option_text("N")
+          ->check(CLI::Range(0, kMaxPlays));
   command.add_flag_function("--once", [&playback](int64_t) { playback.plays = 1; }, "Play once (--loop 1)")
       ->excludes(loop);
-  command.add_option("--hold", playback.hold_seconds, "The first and the last picture stand SECONDS longer (default 1)")
+  command
+      .add_option("--hold", playback.hold_seconds,
+                  "The first and the last picture stand SECONDS longer (default " + hold_default.str() + ")")
       ->option_text("SECONDS")
       ->check(CLI::Range(0.0, 600.0));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "interactive/picture_layout.hpp"
+#include "run/preview.hpp"
 
 namespace frontend {
 
@@ -40,8 +41,8 @@ void add_window_options(CLI::App& command, PictureLook& look);
 // How a recording made to be watched plays: --loop N (default for ever),
 // --once, --hold SECONDS (default 1) for its first and last picture.
 struct Playback {
-  int plays = 0;
-  double hold_seconds = 1.0;
+  int plays = kWatchedPlays;
+  double hold_seconds = kWatchedHoldCs / 100.0;
   int hold_cs() const { return static_cast<int>(hold_seconds * 100 + 0.5); }
 };
 void add_playback_options(CLI::App& command, Playback& playback);

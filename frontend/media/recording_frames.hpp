@@ -5,6 +5,8 @@
 // A format's writer (a RecordingSink) is handed these pictures in order.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "media/monitor_shape.hpp"
@@ -37,6 +39,10 @@ class RecordingSink {
   virtual void last_picture(std::vector<pc98::Rgb>& pixels, const PictureLines& changed, uint64_t from_ns,
                             uint64_t until_ns) = 0;
 };
+
+// Makes the writer of a run's recording, for pictures of the shape given,
+// before the run starts (a file that cannot be written fails then).
+using RecordingWriter = std::function<std::unique_ptr<RecordingSink>(PictureShape shape)>;
 
 class RecordingFrames {
  public:

@@ -13,10 +13,6 @@
 
 namespace frontend {
 
-// Makes the writer of a run's recording, for pictures of the shape given,
-// before the run starts (a file that cannot be written fails then).
-using RecordingWriter = std::function<std::unique_ptr<RecordingSink>(PictureShape shape)>;
-
 struct RunOptions {
   std::filesystem::path state_path;
   std::optional<bool> real_time;  // none: real time in a window, virtual time without one

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "files/failure.hpp"
-#include "headless/headless_host.hpp"
 #include "media/demo_picture.hpp"
 #include "media/gif_recorder.hpp"
 #include "media/picture_road.hpp"
@@ -29,6 +28,7 @@
 #include "pc98/boot.hpp"
 #include "pc98/machine.hpp"
 #include "pc98/platform.hpp"
+#include "run/preview.hpp"
 #include "run/programs.hpp"
 #include "state/state_codec.hpp"
 #include "text/host_text.hpp"
@@ -255,30 +255,23 @@ EMSCRIPTEN_KEEPALIVE int velca_page_pattern_card(const char* name, const char* p
   });
 }
 
-// velca pattern preview: wipeplay over a picture (the demo's when none is
-// given, fitted for the monitor) on a machine of its own, in virtual time,
-// recorded as a GIF.
+// velca pattern preview, as the command line makes it with the defaults it
+// has for what the page does not set.
 EMSCRIPTEN_KEEPALIVE int velca_page_preview(const char* name, int wait, int colour256, const char* picture_path,
                                             const char* out_path) {
   int status = 0;
   const int failed = reporting([&] {
-    const PictureMode mode = colour256 ? PictureMode::colour256 : PictureMode::colour16;
-    load_whole_pattern(name);
-    const IndexedPicture reduced = *picture_path
-                                       ? screen_picture(read_picture_file(picture_path), PictureSettings{.mode = mode})
-                                       : demo_picture(mode);
-    std::unique_ptr<pc98::MachineState> state = pc98::boot_state(pc98::ColourMode::colour16);
-    show_picture(*state, reduced);
-    // As velca pattern preview records by default: played for ever, the first
-    // and the last picture standing a second longer.
-    GifRecorder recorder(out_path, *state, GifRecorderOptions{.plays = 0, .hold_cs = 100});
-    HeadlessHost host(HeadlessOptions{.on_frame = [&](const pc98::MachineState& shown, const pc98::ChangedLines& changed) {
-      recorder.frame(shown, changed);
-      page_progress(static_cast<double>(shown.clock.now_ns) / 1e9);
-    }});
-    pc98::Machine machine(host, *state);
-    status = run_on(machine, "wipeplay", {name, std::to_string(wait)});
-    recorder.finish(machine.state());
+    const PreviewOptions options{
+        .wait = wait,
+        .mode = colour256 ? PictureMode::colour256 : PictureMode::colour16,
+        .on_retrace = [](uint64_t now_ns) { page_progress(static_cast<double>(now_ns) / 1e9); }};
+    const ErasePattern pattern = load_whole_pattern(name);
+    const IndexedPicture picture =
+        preview_picture(*picture_path ? std::optional<std::filesystem::path>(picture_path) : std::nullopt, options.mode);
+    status = record_preview(pattern, picture, options, [&](PictureShape shape) {
+      return std::make_unique<GifWriter>(out_path,
+                                         GifRecorderOptions{.plays = kWatchedPlays, .hold_cs = kWatchedHoldCs, .shape = shape});
+    });
   });
   return failed ? failed : status;
 }

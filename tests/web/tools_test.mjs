@@ -82,3 +82,33 @@ test("Play is recorded as WebM through the browser's encoder", kTest, async () =
   assert.deepEqual(failures, []);
   await context.close();
 });
+
+test("every pattern of the user's own is downloaded at once, and many open at once", kTest, async () => {
+  const { page, context, failures } = await openPage();
+  await page.click("#tab-export");
+  await page.click("#export-all");
+  assert.match(await untilStatus(page, /no patterns of your own/), /^There are no patterns of your own yet/);
+  await page.click("#tab-new");
+  for (const name of ["one", "two"]) {
+    await page.fill("#new-name", name);
+    await page.click("#generate");
+  }
+  await page.click("#tab-export");
+  const files = [];
+  page.on("download", (download) => files.push(download));
+  await page.click("#export-all");
+  await page.waitForFunction(() => /^Saved one\.wpt, two\.wpt$/.test(document.getElementById("status").textContent));
+  while (files.length < 2) await page.waitForTimeout(50);
+  assert.deepEqual(files.map((file) => file.suggestedFilename()).sort(), ["one.wpt", "two.wpt"]);
+  const saved = files.map((file) => join(folder, file.suggestedFilename()));
+  await Promise.all(files.map((file, i) => file.saveAs(saved[i])));
+
+  // Into a fresh page, both at once.
+  const { page: other, context: elsewhere } = await openPage();
+  await other.click("#tab-new");
+  await other.setInputFiles("#pattern-file", saved);
+  assert.equal(await untilStatus(other, /^Opened/), "Opened one, two");
+  await elsewhere.close();
+  assert.deepEqual(failures, []);
+  await context.close();
+});

@@ -27,6 +27,7 @@ TEST(PatternPreview, IsTheRecordingOfWipeplayOnAFreshMachineWithThePicture) {
   const frontend::RgbImage photo = photo_like(320, 240);
   frontend::write_png("photo.png", photo.rgb.data(), photo.width, photo.height);
   ASSERT_EQ(run_command(velca("pattern new circle c")).status, 0);
+  ASSERT_EQ(run_command(velca("pattern new rows preview")).status, 0);  // the preview's machine sees no disk
   for (const auto& [mode, wait] : {std::pair("16", "1"), std::pair("256", "0")}) {
     const std::string by_hand = std::string("hand-") + mode + ".gif", preview = std::string("preview-") + mode + ".gif";
     ASSERT_EQ(run_command(velca(std::string("picture --state s") + mode + " --mode " + mode + " photo.png")).status, 0);
@@ -116,4 +117,19 @@ TEST(PatternPreview, ABatchWritesEachGifAsItsOwnRunWouldAndNothingWhenAPatternIs
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.out.find("nosuch.wpt"), std::string::npos) << missing.out;
   EXPECT_FALSE(std::filesystem::exists("none"));
+
+  // Two names for one file: refused, and nothing is written.
+  std::filesystem::create_directories("sub");
+  ASSERT_EQ(run_command(velca("pattern new rows sub/c")).status, 0);
+  std::filesystem::create_directories("linked");
+  std::filesystem::create_symlink("c.gif", "linked/spiral.gif");
+  for (const auto& [names, out_dir] : {std::pair("sub/c c", "none"), std::pair("spiral spiral", "none"),
+                                       std::pair("c spiral", "linked")}) {
+    const auto twice = run_command(velca(std::string("pattern preview --out-dir ") + out_dir + " " + names + options +
+                                         " 2>&1"));
+    EXPECT_EQ(twice.status, 2) << names;
+    EXPECT_NE(twice.out.find("would both be written as"), std::string::npos) << twice.out;
+  }
+  EXPECT_FALSE(std::filesystem::exists("none"));
+  EXPECT_FALSE(std::filesystem::exists("linked/c.gif"));
 }

@@ -5,6 +5,7 @@
 // pre-edit text shown where the program's cursor stands, and the bell.
 const kWidth = 640, kLines = 400;
 const kMaxTextEvent = 16;  // characters a text event carries (the module takes 64 bytes of UTF-8)
+const kRounding = 2;  // CSS pixels kept free, so that rounding never makes the page scroll
 
 export class Screen {
   constructor({ canvas, keys, scale, aspect, events, eventKind }) {
@@ -69,19 +70,20 @@ export class Screen {
     const chosen = this.scale.value === "fit" || this.scale.selectedOptions[0]?.disabled ? fitting : Number(this.scale.value);
     this.canvas.style.width = `${Math.floor(kWidth * chosen)}px`;
     this.canvas.style.height = `${Math.floor(lines * chosen)}px`;
-    this.canvas.classList.toggle("whole", Number.isInteger(chosen));
     return chosen;
   }
 
-  // What stands above and below the screen in the first view: the header, and
-  // the bar and status under it.
+  // What stands above and below the screen in the first view: the page's
+  // padding, the header, and the bar and status under the screen.
   reservedHeight() {
-    const stage = this.canvas.closest("#stage");
-    const header = document.querySelector("header");
-    let below = 0;
-    for (const element of stage.children) if (!element.contains(this.canvas)) below += element.getBoundingClientRect().height;
-    const style = getComputedStyle(document.body);
-    return header.getBoundingClientRect().height + below + parseFloat(style.marginTop) + parseFloat(style.marginBottom) + 24;
+    const outer = (element) => {
+      const style = getComputedStyle(element);
+      return element.getBoundingClientRect().height + parseFloat(style.marginTop) + parseFloat(style.marginBottom);
+    };
+    const body = getComputedStyle(document.body);
+    let height = parseFloat(body.paddingTop) + parseFloat(body.paddingBottom) + outer(document.querySelector("header"));
+    for (const element of this.canvas.closest("#stage").children) if (!element.contains(this.canvas)) height += outer(element);
+    return height + kRounding;
   }
 
   // Pointer and keys into the queue the module takes while it waits.

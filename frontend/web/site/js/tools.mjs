@@ -108,27 +108,31 @@ export class Tools {
   // .wpt files, each under its file's name as the programs open it.
   async openPatterns(files) {
     const opened = [], refused = [], unkept = [];
+    let unkeptReason = "";
     for (const file of files) {
-      const stem = file.name.replace(/\.wpt$/i, "");
       let name;
       try {
-        name = this.app.patterns.canonical(stem);
+        name = this.app.patterns.canonical(file.name.replace(/\.wpt$/i, ""));
       } catch (error) {
         refused.push(`${file.name}: ${error.message}`);
         continue;
       }
-      if (file.size > 256) {
-        refused.push(`${file.name}: ${file.size} bytes, but a pattern file holds 256`);
+      if (file.size !== 256) {
+        refused.push(`${file.name}: ${file.size} bytes, but a pattern file holds exactly 256`);
         continue;
       }
       const problem = this.app.patterns.put(name, new Uint8Array(await file.arrayBuffer()));
-      (problem ? unkept : opened).push(name);
-      if (problem) unkept.reason = problem;
+      if (problem) {
+        unkept.push(name);
+        unkeptReason = problem;
+      } else {
+        opened.push(name);
+      }
     }
     this.app.patterns.show(opened.at(-1) ?? unkept.at(-1));
     const said = [];
     if (opened.length) said.push(`Opened ${opened.join(", ")}`);
-    if (unkept.length) said.push(`Opened but not kept in this browser: ${unkept.join(", ")} (${unkept.reason})`);
+    if (unkept.length) said.push(`Opened but not kept in this browser: ${unkept.join(", ")} (${unkeptReason})`);
     if (refused.length) said.push(`Could not open ${refused.join("; ")}`);
     (refused.length || unkept.length ? status.failed : status.done)(said.join(". "));
   }
