@@ -8,7 +8,7 @@
 
 #include "kit/command.hpp"
 #include "kit/files.hpp"
-#include "media/picture_image.hpp"
+#include "media/picture_gate.hpp"
 #include "pc98/raster.hpp"
 
 namespace {
