@@ -24,7 +24,7 @@ ssize_t write_standard_output(void*, const char* bytes, size_t size) {
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) {
       if (first_write_error == 0) first_write_error = count < 0 ? errno : EIO;
-      return written > 0 ? static_cast<ssize_t>(written) : -1;
+      return static_cast<ssize_t>(written);  // what went out: never negative, as stdio wants of a cookie's write
     }
     written += static_cast<size_t>(count);
   }
