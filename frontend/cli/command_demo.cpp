@@ -23,6 +23,7 @@
 #include "files/temporary_folder.hpp"
 #include "files/working_folder.hpp"
 #include "text/text_font_loader.hpp"
+#include "window/window.hpp"
 
 namespace frontend {
 namespace {
@@ -83,7 +84,12 @@ int run_demo(const DemoSettings& settings) {
     WorkingFolder inside(folder.path());
     status = run_program(options);
   }
-  if (status == 0 && gif != "-") std::printf("%s\n", gif.c_str());
+  if (status == 0 && gif != "-") {
+    std::printf("%s\n", gif.c_str());
+    if (!display_in_environment())
+      report_info("no display here, so the demo played only into that GIF: open it in a web browser or an image "
+                  "viewer (on a desktop, velca demo also plays it in a window)");
+  }
   return status;
 }
 
@@ -103,7 +109,8 @@ void add_demo_command(CLI::App& app, int& status) {
   add_aspect_option(*demo, settings->aspect_4_3,
                     "square: the window and the GIF 640 x 400, pixel for pixel (default); 4:3: 640 x 480, as the "
                     "PC-98 monitor shows it");
-  demo->footer("It plays in a window when there is a display, writes the recording either way and prints its path.");
+  demo->footer("It plays in a window when there is a display, writes the recording either way and prints its path; "
+               "without a display it says how to watch the recording.");
   demo->callback([settings, &status] { status = run_demo(*settings); });
 }
 
