@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "media/picture_image.hpp"
+#include "media/picture_gate.hpp"
 #include "media/png_file.hpp"
 
 namespace golden {
