@@ -9,7 +9,7 @@
 
 #include "kit/command.hpp"
 #include "kit/files.hpp"
-#include "media/picture_image.hpp"
+#include "media/picture_gate.hpp"
 #include "media/png_file.hpp"
 
 namespace {
