@@ -31,21 +31,23 @@ set(VELCA_PLATFORM_HEADERS pc98/platform.hpp pc98/shift_jis_code.hpp)
 # its Debian packages (the package found by it ships the family's headers:
 # the library's own, and those its headers include), and its folder among the
 # browser build's libraries (frontend/web/build_libraries.sh).
-set(VELCA_FAMILIES sdl png jpeg gif imagequant imlib2 webp ffmpeg freetype zlib deflate cli11 iconv)
+set(VELCA_FAMILIES sdl png spng jpeg gif webp stb imagequant ffmpeg freetype zlib deflate cli11 iconv)
 set(VELCA_FAMILY_sdl_WING "the window (frontend/window)")
 set(VELCA_FAMILY_sdl_MARKER /usr/include/SDL2/SDL.h)
 set(VELCA_FAMILY_png_WING "the pictures (frontend/media)")
 set(VELCA_FAMILY_png_MARKER /usr/include/png.h)
-set(VELCA_FAMILY_jpeg_WING "the pictures' test fixtures (tests/frontend)")
+set(VELCA_FAMILY_spng_WING "the pictures (frontend/media)")
+set(VELCA_FAMILY_spng_MARKER /usr/include/spng.h)
+set(VELCA_FAMILY_jpeg_WING "the pictures (frontend/media)")
 set(VELCA_FAMILY_jpeg_MARKER /usr/include/jpeglib.h)
 set(VELCA_FAMILY_gif_WING "the pictures (frontend/media)")
 set(VELCA_FAMILY_gif_MARKER /usr/include/gif_lib.h)
 set(VELCA_FAMILY_imagequant_WING "the pictures (frontend/media)")
 set(VELCA_FAMILY_imagequant_MARKER /usr/include/libimagequant.h)
-set(VELCA_FAMILY_imlib2_WING "the pictures (frontend/media)")
-set(VELCA_FAMILY_imlib2_MARKER /usr/include/Imlib2.h /usr/include/X11/Xlib.h /usr/include/X11/X.h)
-set(VELCA_FAMILY_webp_WING "the animated outputs (frontend/animation)")
+set(VELCA_FAMILY_webp_WING "the pictures (frontend/media) and the animated outputs (frontend/animation)")
 set(VELCA_FAMILY_webp_MARKER /usr/include/webp/encode.h)
+set(VELCA_FAMILY_stb_WING "the pictures (frontend/media)")
+set(VELCA_FAMILY_stb_MARKER /usr/include/stb/stb_image.h)
 set(VELCA_FAMILY_ffmpeg_WING "the video module (frontend/animation)")
 set(VELCA_FAMILY_ffmpeg_MARKER /usr/include/${CMAKE_LIBRARY_ARCHITECTURE}/libavcodec/avcodec.h
   /usr/include/${CMAKE_LIBRARY_ARCHITECTURE}/libavformat/avformat.h /usr/include/${CMAKE_LIBRARY_ARCHITECTURE}/libavutil/avutil.h

@@ -35,7 +35,7 @@ int brightness(const pc98::Rgb& level) { return 3 * level.red + 6 * level.green 
 // caption on page 1; the picture's palette goes to the demo program's file.
 std::unique_ptr<pc98::MachineState> demo_machine(std::array<uint8_t, 48>& demo_palette) {
   std::unique_ptr<pc98::MachineState> state = pc98::boot_state(pc98::ColourMode::colour16);
-  show_picture(*state, demo_picture(PictureMode::colour16), PictureMode::colour16, 0);
+  show_picture(*state, demo_picture(PictureMode::colour16));
   auto& palette = state->graphics.palette16;
   uint8_t brightest = 1, darkest = 1;
   for (uint8_t i = 1; i < 16; ++i) {

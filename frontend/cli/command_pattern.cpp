@@ -7,6 +7,7 @@
 #include "cli/commands.hpp"
 #include "files/failure.hpp"
 #include "media/demo_picture.hpp"
+#include "media/picture_road.hpp"
 #include "media/png_file.hpp"
 #include "patterns/pattern_generators.hpp"
 #include "patterns/pattern_list.hpp"
@@ -203,9 +204,8 @@ void add_sheet(CLI::App& pattern, int& status) {
   command->callback([settings, &status] {
     check_output_name(settings->out, ".png", "PNG");
     const std::vector<SheetEntry> entries = sheet_entries(settings->names);
-    const RgbImage picture = settings->picture ? fit_picture(decode_picture(*settings->picture), pc98::kScreenWidth,
-                                                             pc98::kScreenHeight, FitMode::fit, kMonitorPixelHeight)
-                                               : demo_rgb_picture();
+    const RgbImage picture =
+        settings->picture ? fitted_picture(read_picture_file(*settings->picture), PictureSettings{}) : demo_rgb_picture();
     const RgbImage sheet = contact_sheet(entries, picture);
     write_png(settings->out, sheet.rgb.data(), sheet.width, sheet.height);
     status = 0;

@@ -139,7 +139,7 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
                       "Record each pattern named into DIR/NAME.gif, as many at once as there are cores")
       ->option_text("DIR");
   preview->add_option("--picture", settings->picture,
-                      "Picture to dissolve, fitted as velca picture does (default: the demo picture)")
+                      "Picture to dissolve, fitted as velca picture does (default: the demo picture; - for standard input)")
       ->option_text("FILE");
   preview
       ->add_option("--wait", settings->wait,

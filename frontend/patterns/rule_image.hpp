@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "media/picture_file.hpp"
 #include "pattern/pattern.hpp"
 
 namespace frontend {
@@ -29,11 +30,14 @@ RulePolarity polarity_for_tool(const std::string& tool);
 void write_rule_image(const ErasePattern& pattern, RulePolarity polarity, int width, int height,
                       const std::filesystem::path& path, const std::string& format = {});
 
-// The pattern that a rule image (PGM, or any picture velca picture reads) plays: a 16 x 16 image is
-// the tile; a larger one that repeats every 16 pixels gives its first tile;
-// any other is scaled to 16 x 16 by area averaging. The cells are ranked by
-// grey level (ties by index), so the steps 0-255 appear once each. Throws
-// Failure (bad input) for a file that is missing, unreadable or not an image.
+// The pattern that a rule image (PGM, PPM, or any picture velca picture
+// reads) plays: a 16 x 16 image is the tile; a larger one that repeats every
+// 16 pixels gives its first tile; any other is scaled to 16 x 16 by area
+// averaging. The cells are ranked by their luma (ties by index), so the steps
+// 0-255 appear once each. Throws Failure (bad input) for a picture the gate
+// refuses.
+ErasePattern read_rule_image(const PictureFile& image, RulePolarity polarity);
+// The same, read from a file (or - for standard input).
 ErasePattern read_rule_image(const std::filesystem::path& path, RulePolarity polarity);
 
 }  // namespace frontend

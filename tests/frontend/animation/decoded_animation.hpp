@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "media/picture_image.hpp"
+#include "media/picture_gate.hpp"
 #include "media/png_file.hpp"
 #include "pattern/pattern.hpp"
 #include "pc98/machine_state.hpp"

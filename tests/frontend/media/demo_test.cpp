@@ -7,12 +7,13 @@
 
 #include "gif_reading.hpp"
 #include "patterns/pattern_generators.hpp"
-#include "picture_files.hpp"
+#include "kit/files.hpp"
 #include "kit/command.hpp"
 
 namespace {
 
 using testing_support::bin;
+using testing_support::read_file;
 using testing_support::run_command;
 using testing_support::ScratchDirectory;
 

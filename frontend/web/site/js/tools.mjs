@@ -168,7 +168,7 @@ export class Tools {
     const files = [this.patternFile(name)];
     if (this.lastPicture) files.push(["/tmp/preview-picture", this.lastPicture]);
     const answer = await this.inWorker(`Recording a preview of ${name}`, {
-      call: "preview", files, pictures: ["/tmp/preview-picture"], machine: null, output: "/tmp/preview.gif",
+      call: "preview", files, machine: null, output: "/tmp/preview.gif",
       args: [name, Number(waitDigit()), Number($("picture-mode").value), this.lastPicture ? "/tmp/preview-picture" : "",
         "/tmp/preview.gif"],
     });
@@ -207,7 +207,7 @@ export class Tools {
         continue;
       }
       const answer = await this.inWorker(`Importing ${file.name}`, {
-        call: "rule_import", files: [["/tmp/rule", new Uint8Array(await file.arrayBuffer())]], pictures: ["/tmp/rule"],
+        call: "rule_import", files: [["/tmp/rule", new Uint8Array(await file.arrayBuffer())]],
         machine: null, output: this.app.patterns.path(name), args: ["/tmp/rule", $("tool").value, name],
       });
       if (answer.stopped) {
@@ -234,7 +234,7 @@ export class Tools {
     if (this.app.programs.busy) return status.failed(`Could not open ${file.name}: a program is running; stop it first.`);
     const bytes = new Uint8Array(await file.arrayBuffer());
     const answer = await this.inWorker(`Opening ${file.name}`, {
-      call: "picture", files: [["/tmp/picture", bytes]], pictures: ["/tmp/picture"], machine: this.app.velca.saveMachine(), output: "machine",
+      call: "picture", files: [["/tmp/picture", bytes]], machine: this.app.velca.saveMachine(), output: "machine",
       args: ["/tmp/picture", Number($("picture-mode").value), Number($("picture-fit").value),
         $("picture-dither").checked ? 1 : 0, Number($("picture-aspect").value)],
     });
