@@ -161,7 +161,8 @@ void add_import(CLI::App& pattern, int& status) {
   };
   auto settings = std::make_shared<Settings>();
   CLI::App* command = pattern.add_subcommand("import", "Make a pattern from a greyscale rule image");
-  command->add_option("IMAGE", settings->image, "PGM, PNG or any picture: 16 x 16, repeating every 16 pixels, or scaled")
+  command->add_option("IMAGE", settings->image, "A PGM, a PPM or any picture velca picture reads (- for standard input): 16 x 16, repeating every 16 "
+                      "pixels, or scaled")
       ->required();
   command->add_option("NAME", settings->name, "Pattern name to write")->required();
   add_tool_option(*command, settings->tool, "The tool the image was made for. " + std::string(kPolarityHelp));
@@ -221,7 +222,7 @@ void add_sheet(CLI::App& pattern, int& status) {
                       "Patterns (NAME.wpt, or a bundled kind) and folders of .wpt files (default: the bundled "
                       "patterns)");
   command->add_option("--picture", settings->picture,
-                      "Picture to dissolve, fitted as velca picture does (default: the demo picture)")
+                      "Picture to dissolve, fitted as velca picture does (default: the demo picture; - for standard input)")
       ->option_text("FILE");
   command->footer("The order picture shades each cell from black (step 0) to white (step 255); the other shows the "
                   "middle of the picture, at the screen's own scale, once steps 0-127 have erased it.");
