@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "files/display_name.hpp"
 #include "files/failure.hpp"
 #include "patterns/pattern_store.hpp"
 #include "media/picture_gate.hpp"
@@ -109,12 +110,46 @@ std::vector<int64_t> cell_levels(const GreyImage& image) {
   return cells;
 }
 
+// What the image loses on its way into the tile, a line each.
+std::vector<std::string> losses(const std::string& file_name, const GreyImage& image,
+                                const std::vector<int64_t>& levels) {
+  std::vector<std::string> lines;
+  const std::string name = display_name(file_name), size = std::to_string(image.width) + " x " + std::to_string(image.height);
+  if (image.width != image.height && !repeats_every_tile(image))
+    lines.push_back(name + " is " + size + ", not square: it was squeezed into the 16 x 16 tile, its columns and lines "
+                           "scaled apart; give a square picture, or one tile or one that repeats every 16 pixels");
+  std::vector<int64_t> distinct = levels;
+  std::sort(distinct.begin(), distinct.end());
+  const size_t count = size_t(std::unique(distinct.begin(), distinct.end()) - distinct.begin());
+  if (count < PATTERN_CELLS)
+    lines.push_back(name + " has " + std::to_string(count) + (count == 1 ? " grey level" : " distinct grey levels") +
+                    " over the tile's 256 cells, too few to order 256 steps: cells of equal grey were ordered by " +
+                    "their place, row by row");
+  return lines;
+}
+
 }  // namespace
 
-RulePolarity polarity_for_tool(const std::string& tool) {
-  if (tool == "mlt") return RulePolarity::black_first;
-  if (tool == "renpy") return RulePolarity::white_first;
-  throw Failure(FailureKind::bad_input, "unknown tool '" + tool + "' (mlt or renpy)");
+const std::vector<RuleTool>& rule_tools() {
+  static const char* const kMlt = "reads a PGM at up to 16 bits and other pictures only through video levels (220 greys)";
+  static const std::vector<RuleTool> tools = {
+      {"mlt", RulePolarity::black_first, "pgm", kMlt},
+      {"kdenlive", RulePolarity::black_first, "pgm", kMlt},
+      {"shotcut", RulePolarity::black_first, "pgm", kMlt},
+      {"flowblade", RulePolarity::black_first, "pgm", kMlt},
+      {"obs", RulePolarity::black_first, "png", "reads its luma images as pictures, not PGM"},
+      {"renpy", RulePolarity::white_first, "png", "reads its rule images as pictures, not PGM"},
+  };
+  return tools;
+}
+
+const RuleTool& rule_tool(const std::string& name) {
+  std::string known;
+  for (const RuleTool& tool : rule_tools()) {
+    if (name == tool.name) return tool;
+    known += (known.empty() ? "" : ", ") + std::string(tool.name);
+  }
+  throw Failure(FailureKind::bad_input, "unknown tool '" + name + "' (" + known + ")");
 }
 
 void write_rule_image(const ErasePattern& pattern, RulePolarity polarity, int width, int height,
@@ -132,8 +167,10 @@ void write_rule_image(const ErasePattern& pattern, RulePolarity polarity, int wi
     write_grey_png(path, grey_levels(pattern, polarity, width, height).data(), width, height);
 }
 
-ErasePattern read_rule_image(const PictureFile& image, RulePolarity polarity) {
-  std::vector<int64_t> levels = cell_levels(decode_grey_picture(image));
+ErasePattern read_rule_image(const PictureFile& file, RulePolarity polarity, std::vector<std::string>* warnings) {
+  const GreyImage image = decode_grey_picture(file);
+  std::vector<int64_t> levels = cell_levels(image);
+  if (warnings) *warnings = losses(file.name, image, levels);
   if (polarity == RulePolarity::white_first)
     for (int64_t& level : levels) level = -level;
   std::array<int, PATTERN_CELLS> cells;
@@ -144,8 +181,9 @@ ErasePattern read_rule_image(const PictureFile& image, RulePolarity polarity) {
   return pattern;
 }
 
-ErasePattern read_rule_image(const std::filesystem::path& path, RulePolarity polarity) {
-  return read_rule_image(read_picture_file(path), polarity);
+ErasePattern read_rule_image(const std::filesystem::path& path, RulePolarity polarity,
+                             std::vector<std::string>* warnings) {
+  return read_rule_image(read_picture_file(path), polarity, warnings);
 }
 
 }  // namespace frontend

@@ -39,7 +39,7 @@ namespace {
 
 std::unique_ptr<pc98::MachineState> g_machine = pc98::boot_state(pc98::ColourMode::colour16);
 std::vector<uint8_t> g_saved;
-std::string g_message, g_text;
+std::string g_message, g_text, g_warnings;
 
 PageHost& canvas() {
   static PageHost host(PageHostOptions{});
@@ -225,9 +225,18 @@ EMSCRIPTEN_KEEPALIVE int velca_page_rule_export(const char* name, const char* to
   return reporting([&] { write_rule_image(load_whole_pattern(name), polarity_for_tool(tool), width, height, out_path); });
 }
 
+// The pattern written, and in velca_page_warnings() a line for each thing the
+// image lost on its way into the tile (none: empty).
 EMSCRIPTEN_KEEPALIVE int velca_page_rule_import(const char* image_path, const char* tool, const char* name) {
-  return reporting([&] { save_pattern(name, read_rule_image(image_path, polarity_for_tool(tool))); });
+  g_warnings.clear();
+  return reporting([&] {
+    std::vector<std::string> warnings;
+    save_pattern(name, read_rule_image(image_path, polarity_for_tool(tool), &warnings));
+    for (const std::string& warning : warnings) g_warnings += warning + "\n";
+  });
 }
+
+EMSCRIPTEN_KEEPALIVE const char* velca_page_warnings() { return g_warnings.c_str(); }
 
 // velca pattern sheet: `names` one to a line (patterns, bundled kinds or
 // folders; none: the bundled patterns), over the picture at `picture_path`
