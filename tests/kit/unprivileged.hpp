@@ -36,6 +36,13 @@ inline std::string as_unprivileged(const std::string& command_line) {
          " --clear-groups sh -c " + quoted + "'";
 }
 
+// Whether such a user can be had: always but for a root that may not change
+// its user (a container without the capability).
+inline bool unprivileged_user_available() {
+  static const bool available = !running_as_root() || run_command(as_unprivileged("true")).status == 0;
+  return available;
+}
+
 // An executable the unprivileged user may run: the build's own where every
 // folder on the way lets it through, else a copy in a folder of its own (a
 // program that needs no window and no bundled data runs the same from there).

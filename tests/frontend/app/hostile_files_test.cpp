@@ -201,6 +201,7 @@ TEST(HostileFiles, AReplacedFileKeepsItsMode) {
 }
 
 TEST(HostileFiles, AWriteProtectedFileIsKept) {
+  if (!testing_support::unprivileged_user_available()) GTEST_SKIP() << "root here may not become another user";
   ScratchDirectory scratch("protected");
   write_file("q.wpt", "kept");
   write_file("session.txt", click_every_square());

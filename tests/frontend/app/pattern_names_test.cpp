@@ -90,6 +90,7 @@ TEST(PatternNames, APatternWhoseDirectoryIsMissingOrAFileIsNeitherWrittenNorFoun
 }
 
 TEST(PatternNames, APatternInAReadOnlyDirectoryIsNotWrittenAndTheOldOneStays) {
+  if (!testing_support::unprivileged_user_available()) GTEST_SKIP() << "root here may not become another user";
   ScratchDirectory scratch("pattern-ro");
   std::filesystem::create_directory("ro");
   write_file("ro/old.wpt", "precious");

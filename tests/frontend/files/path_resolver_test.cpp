@@ -241,6 +241,7 @@ void grow(Tree& tree, std::mt19937& random, bool root) {
 TEST(PathResolver, DecidesEveryPathAsTheRulesDoHopByHop) {
   const bool root = gives_files_away(fs::temp_directory_path());
   constexpr uid_t kOtherUser = 60001;
+  const bool switches_user = root && ::seteuid(kOtherUser) == 0 && ::seteuid(0) == 0;
   std::mt19937 random(2201);
   std::map<Outcome, int> seen;
   int compared = 0;
@@ -248,7 +249,7 @@ TEST(PathResolver, DecidesEveryPathAsTheRulesDoHopByHop) {
   for (int round = 0; round < kTrees; ++round) {
     const frontend::TemporaryFolder scratch("resolver-model");
     const fs::path top = fs::canonical(scratch.path());
-    const bool as_other_user = root && round % 2;
+    const bool as_other_user = switches_user && round % 2;
     fs::permissions(top, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     Tree tree(top, as_other_user ? kOtherUser : ::geteuid());
     tree.absolute_prefix_ = top.string() + "/";

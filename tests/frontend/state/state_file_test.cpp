@@ -182,6 +182,7 @@ TEST(StateFile, SecondLockOnOneStateIsBusy) {
 }
 
 TEST(StateFile, UnwritableDirectoryIsReportedAndTheOldStateSurvives) {
+  if (!testing_support::unprivileged_user_available()) GTEST_SKIP() << "root here may not become another user";
   testing_support::ScratchDirectory scratch("stateperm");
   testing_support::give_to_unprivileged(scratch.path());
   const testing_support::UnprivilegedScope unprivileged;
