@@ -2,6 +2,8 @@
 // video, in order, each frame within the codec's stated error of the picture
 // the screen showed at its time, at the frame rate the file says.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -141,6 +143,31 @@ TEST(VideoRecording, AWebmShowsEveryStepAtSixtyAndAtTheMachinesRate) {
 
 TEST(VideoRecording, AnMp4ShowsEveryStepAtSixtyAndAtTheMachinesRate) {
   check_videos("video-mp4", {{"sixty.mp4", "", "h264", 1000.0 / 60, 5.0}, {"machine.mp4", "--rate machine", "h264", 0, 5.0}});
+}
+
+TEST(VideoRecording, APipeGetsAWholeVideoThatNeedsNoGoingBack) {
+  ScratchDirectory scratch("video-pipe");
+  write_bars("bars.png");
+  const auto frame_times = [](const std::string& path) {
+    std::vector<double> times;
+    read_video(path, [&](const Picture&, double start) { times.push_back(start); });
+    return times;
+  };
+  for (const std::string name : {"pipe.mp4", "pipe.webm"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0);
+    const std::string options = " --picture bars.png --once --hold 0 --wait 0 --mode 256";
+    // velca writes into the pipe while cat empties it; the status is velca's.
+    EXPECT_EQ(run_command(velca("pattern preview circle " + name + options) + " & cat " + name + " > through-" + name +
+                          "; wait $!")
+                  .status,
+              0);
+    ASSERT_EQ(run_command(velca("pattern preview circle file-" + name + options)).status, 0);
+    // The same frames as the same video written to a file.
+    const std::vector<double> through = frame_times("through-" + name);
+    EXPECT_GE(through.size(), 257u);  // the picture before and each step, at least
+    EXPECT_EQ(through, frame_times("file-" + name));
+  }
 }
 
 TEST(VideoRecording, OnlyAVideoMapsFfmpegAndAMissingModuleIsOneLine) {
