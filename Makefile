@@ -9,7 +9,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
 DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev \
-  libcli11-dev libdeflate-dev libsdl2-dev libfreetype-dev xfonts-shinonome libpng-dev libjpeg-dev libgif-dev libimagequant-dev libimlib2-dev libwebp-dev \
+  libcli11-dev libcgif-dev libdeflate-dev libsdl2-dev libfreetype-dev xfonts-shinonome libpng-dev libjpeg-dev libgif-dev libimagequant-dev libimlib2-dev libwebp-dev \
   man-db
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -55,7 +55,7 @@ test-sanitize: deps
 # Each libFuzzer target for FUZZ_SECONDS on its seeds (fuzz/corpus/<what>/).
 # What a run learns stays in $(FUZZ_BUILD)/corpus/<what>/; an input that fails
 # is kept as $(FUZZ_BUILD)/fuzz_<what>-crash-..., with the log beside it.
-FUZZ_TARGETS := pattern_file name_rule console text_writer keyboard_word state_loader mouse_script picture
+FUZZ_TARGETS := pattern_file name_rule console text_writer keyboard_word state_loader mouse_script picture gif_lzw
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
 fuzz:

@@ -93,14 +93,33 @@ def in_process(runs):
     note(f"(writing one frame's 768,000 RGB bytes allows {statistics.median(frame_bytes):.0f} frames/s here)")
 
 
+LZW_ENCODERS = (("giflib", "BM_LzwGiflib"), ("libcgif", "BM_LzwCgif"), ("a plain greedy LZW, the floor", "BM_LzwPlain"),
+                ("velca's own (media/gif_lzw)", "BM_LzwVelca"))
+
+
 def recording(runs):
-    """The recorded wait-1 dissolve against its floor: the same run, rendering the same pictures and giflib
-    compressing the same frames, with nothing decided (bench/record_bench.cpp)."""
+    """GIF's LZW in each encoder on the recorder's own frames, and the recorded wait-1 run of the default preview
+    against its floor: the same run rendering the same pictures, plus the fastest LZW measured compressing the same
+    frames (bench/record_bench.cpp)."""
     section("Recording, in process")
-    ratios = [a["real_time"] / b["real_time"] for a, b in zip(runs["BM_RecordWait1"], runs["BM_RecordFloor"])]
-    figure("recording", "recorded wait-1 run / its floor", ratios, "x", "<= 1.5x", lambda r: r <= 1.5)
-    floor = statistics.median(run["real_time"] for run in runs["BM_RecordFloor"])
-    note(f"(the floor: {floor:.0f} ms a run)")
+    plain = [run["real_time"] for run in runs["BM_LzwPlain"]]
+    for label, name in LZW_ENCODERS:
+        times = [run["real_time"] for run in runs[name]]
+        note(f"LZW, {label}: {statistics.median(1e9 / run['pixels_per_second'] for run in runs[name]):.2f} ns a pixel, "
+             f"{statistics.median(run['bytes'] for run in runs[name]):.0f} bytes, "
+             f"{statistics.median(t / p for t, p in zip(times, plain)):.2f}x the plain LZW")
+    libraries = [min(g["real_time"], c["real_time"]) / p for g, c, p in zip(runs["BM_LzwGiflib"], runs["BM_LzwCgif"], plain)]
+    figure("recording", "the faster library's LZW / a plain LZW (a library is used within 1.3x)", libraries, "x",
+           "> 1.3x", lambda r: r > 1.3)
+    figure("recording", "velca's LZW / a plain LZW", [v["real_time"] / p for v, p in zip(runs["BM_LzwVelca"], plain)],
+           "x", "<= 1x", lambda r: r <= 1)
+    fastest = [min(run[i]["real_time"] for run in (runs[name] for _, name in LZW_ENCODERS))
+               for i in range(len(plain))]
+    floors = [r["real_time"] + f for r, f in zip(runs["BM_RenderingRun"], fastest)]
+    figure("recording", "recorded wait-1 run / its floor (rendering + fastest LZW)",
+           [a["real_time"] / f for a, f in zip(runs["BM_RecordWait1"], floors)], "x", "<= 1.3x", lambda r: r <= 1.3)
+    note(f"(the floor: {statistics.median(floors):.0f} ms a run, of which rendering "
+         f"{statistics.median(r['real_time'] for r in runs['BM_RenderingRun']):.0f} ms)")
 
 
 # --- whole-process figures -------------------------------------------------

@@ -7,11 +7,11 @@
 
 #include "fuzz_check.hpp"
 #include "fuzz_scratch_file.hpp"
-#include "kit/bound_machine.hpp"
+#include "kit/disk_host.hpp"
 #include "pattern/pattern.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static testing_support::BoundMachine<> machine;  // the programs open files through DOS
+  static testing_support::DiskMachine machine;  // the programs open files through DOS, on the disk
   const std::string& path = write_scratch_file(data, size);
 
   ErasePattern pattern;
