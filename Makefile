@@ -9,8 +9,8 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
 DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev \
-  libcli11-dev libcgif-dev libdeflate-dev libsdl2-dev libfreetype-dev xfonts-shinonome libpng-dev libjpeg-dev libgif-dev libimagequant-dev libimlib2-dev libwebp-dev \
-  man-db
+  libcli11-dev libcgif-dev libdeflate-dev libsdl2-dev libfreetype-dev xfonts-shinonome libpng-dev libspng-dev libjpeg62-turbo-dev \
+  libgif-dev libwebp-dev libstb-dev libimagequant-dev libavcodec-dev libavformat-dev libswscale-dev man-db
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
@@ -115,8 +115,9 @@ bench-web: web $(PLAYWRIGHT_MODULE)
 
 test-web: web $(PLAYWRIGHT_MODULE)
 	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS)
-	cmake --build $(BUILD) -j $(JOBS) --target velca
-	$(PAGE_ENV) VELCA_PATTERNS=$(CURDIR)/data/patterns VELCA_NATIVE_BIN=$(CURDIR)/$(BUILD)/bin/velca node --test tests/web/
+	cmake --build $(BUILD) -j $(JOBS) --target velca velca_test_pictures
+	$(PAGE_ENV) VELCA_PATTERNS=$(CURDIR)/data/patterns VELCA_NATIVE_BIN=$(CURDIR)/$(BUILD)/bin/velca \
+	  VELCA_TEST_PICTURES=$(CURDIR)/$(BUILD)/bin/velca_test_pictures node --test tests/web/
 
 # Both take PREFIX whenever it is given, whatever build/ was configured with.
 install: build

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "files/failure.hpp"
-#include "media/picture_image.hpp"
+#include "media/picture_gate.hpp"
 
 namespace {
 

@@ -56,7 +56,7 @@ struct Job {
     std::filesystem::create_directories(directory);
     testing_support::write_file(directory / "preview.wpt",
                                 std::string(reinterpret_cast<const char*>(pattern.cell), PATTERN_CELLS));
-    frontend::show_picture(*start, picture, frontend::PictureMode::colour16, 0);
+    frontend::show_picture(*start, picture);
   }
 };
 

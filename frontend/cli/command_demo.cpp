@@ -23,6 +23,7 @@
 #include "files/temporary_folder.hpp"
 #include "files/working_folder.hpp"
 #include "text/text_font_loader.hpp"
+#include "window/window.hpp"
 
 namespace frontend {
 namespace {
@@ -34,7 +35,7 @@ int brightness(const pc98::Rgb& level) { return 3 * level.red + 6 * level.green 
 // caption on page 1; the picture's palette goes to the demo program's file.
 std::unique_ptr<pc98::MachineState> demo_machine(std::array<uint8_t, 48>& demo_palette) {
   std::unique_ptr<pc98::MachineState> state = pc98::boot_state(pc98::ColourMode::colour16);
-  show_picture(*state, demo_picture(PictureMode::colour16), PictureMode::colour16, 0);
+  show_picture(*state, demo_picture(PictureMode::colour16));
   auto& palette = state->graphics.palette16;
   uint8_t brightest = 1, darkest = 1;
   for (uint8_t i = 1; i < 16; ++i) {
@@ -55,6 +56,7 @@ struct DemoSettings {
   std::string pattern = "spiral";
   std::filesystem::path out = kDemoFile;
   Playback playback;
+  std::optional<VideoRate> rate;
   bool aspect_4_3 = false;
 };
 
@@ -71,7 +73,7 @@ int run_demo(const DemoSettings& settings) {
 
   RunOptions options;
   options.state_path = folder.path() / "machine.state";
-  options.recording = recording_writer(gif, {.plays = settings.playback.plays, .hold_cs = settings.playback.hold_cs()});
+  options.recording = recording_writer(gif, {.plays = settings.playback.plays, .hold_cs = settings.playback.hold_cs(), .rate = settings.rate});
   options.program = "demo";
   options.entry = demo_main;
   options.window = true;  // live, in real time, when there is a display; the recording keeps emulated time
@@ -82,7 +84,12 @@ int run_demo(const DemoSettings& settings) {
     WorkingFolder inside(folder.path());
     status = run_program(options);
   }
-  if (status == 0 && gif != "-") std::printf("%s\n", gif.c_str());
+  if (status == 0 && gif != "-") {
+    std::printf("%s\n", gif.c_str());
+    if (!display_in_environment())
+      report_info("no display here, so the demo played only into that GIF: open it in a web browser or an image "
+                  "viewer (on a desktop, velca demo also plays it in a window)");
+  }
   return status;
 }
 
@@ -95,13 +102,15 @@ void add_demo_command(CLI::App& app, int& status) {
                    "Pattern to dissolve with: a bundled kind (default spiral) or NAME.wpt")
       ->option_text("NAME");
   demo->add_option("--out", settings->out,
-                   std::string("The recording, FILE.gif or FILE.webp (default ") + kDemoFile + " here; - for a GIF on standard output)")
+                   std::string("The recording, FILE.gif, .webp, .webm or .mp4 (default ") + kDemoFile + " here; - for a GIF on standard output)")
       ->option_text("FILE");
   add_playback_options(*demo, settings->playback);
+  add_rate_option(*demo, settings->rate);
   add_aspect_option(*demo, settings->aspect_4_3,
                     "square: the window and the GIF 640 x 400, pixel for pixel (default); 4:3: 640 x 480, as the "
                     "PC-98 monitor shows it");
-  demo->footer("It plays in a window when there is a display, writes the recording either way and prints its path.");
+  demo->footer("It plays in a window when there is a display, writes the recording either way and prints its path; "
+               "without a display it says how to watch the recording.");
   demo->callback([settings, &status] { status = run_demo(*settings); });
 }
 

@@ -1,5 +1,6 @@
 // velca pattern: patterns made without the editor, looked at, and exchanged
 // with other tools as rule images.
+#include <cctype>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 #include "cli/commands.hpp"
 #include "files/failure.hpp"
 #include "media/demo_picture.hpp"
+#include "media/picture_road.hpp"
 #include "media/png_file.hpp"
 #include "patterns/pattern_generators.hpp"
 #include "patterns/pattern_list.hpp"
@@ -20,10 +22,21 @@ namespace frontend {
 namespace {
 
 constexpr const char* kPolarityHelp =
-    "Which grey goes first. mlt (also Kdenlive, Shotcut): black first, white last, as MLT's luma "
-    "transition raises a threshold from black to white; renpy: white first, black last, as Ren'Py's "
-    "ImageDissolve dissolves white pixels first (with its reverse=True, black first). "
-    "Default: black first, grey level = step";
+    "Which grey goes first, by the tool: mlt, kdenlive, shotcut, flowblade (MLT's luma transition raises "
+    "a threshold from black to white) and obs (OBS's luma wipe): black first, white last; renpy: white first, black "
+    "last, as Ren'Py's ImageDissolve dissolves white pixels first (with its reverse=True, black first). Default: "
+    "black first, grey level = step";
+
+// --for TOOL, one of the rule tools by name.
+CLI::Option* add_tool_option(CLI::App& command, std::string& tool, const std::string& help) {
+  std::vector<std::string> names;
+  std::string shown;
+  for (const RuleTool& known : rule_tools()) {
+    names.emplace_back(known.name);
+    shown += (shown.empty() ? "" : "|") + std::string(known.name);
+  }
+  return command.add_option("--for", tool, help)->option_text(shown)->check(CLI::IsMember(names));
+}
 
 constexpr const char* kPatternNameHelp =
     "Pattern name (NAME.wpt, cut at its first \".\"), or a bundled kind such as spiral";
@@ -116,9 +129,7 @@ void add_export(CLI::App& pattern, int& status) {
       ->check(CLI::IsMember({"pgm", "png"}));
   command->add_option("--size", settings->size, "Image size, the tile repeated (default 640x400)")
       ->option_text("WxH");
-  command->add_option("--for", settings->tool, kPolarityHelp)
-      ->option_text("mlt|renpy")
-      ->check(CLI::IsMember({"mlt", "renpy"}));
+  add_tool_option(*command, settings->tool, std::string(kPolarityHelp) + "; it also says the format that tool reads");
   command->callback([settings, &status] {
     check_output_name(settings->out, std::vector<std::string>{".pgm", ".png"}, "PGM or PNG");
     const bool to_standard_output = settings->out == "-";
@@ -126,8 +137,19 @@ void add_export(CLI::App& pattern, int& status) {
       throw Failure(FailureKind::usage, "--format is for - (standard output); a file's name says its format");
     const auto [width, height] = parse_size(settings->size);
     const RulePolarity polarity = polarity_of(settings->tool);
-    write_rule_image(load_whole_pattern(settings->name), polarity, width, height, settings->out,
-                     to_standard_output && settings->format.empty() ? "png" : settings->format);
+    const std::string format = to_standard_output ? (settings->format.empty() ? "png" : settings->format) : "";
+    write_rule_image(load_whole_pattern(settings->name), polarity, width, height, settings->out, format);
+    if (settings->tool.empty()) {
+      status = 0;
+      return;
+    }
+    // A tool that reads another format than the one written takes fewer steps from it.
+    std::string written = format.empty() ? settings->out.extension().string().substr(1) : format;
+    for (char& c : written) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const RuleTool& tool = rule_tool(settings->tool);
+    if (written != tool.format)
+      report_notice(std::string("note: ") + tool.name + " " + tool.reads + "; for all 256 steps there, write ." +
+                    tool.format + (to_standard_output ? " (--format " + std::string(tool.format) + ")" : ""));
     status = 0;
   });
 }
@@ -142,11 +164,14 @@ void add_import(CLI::App& pattern, int& status) {
   command->add_option("IMAGE", settings->image, "PGM, PNG or any picture: 16 x 16, repeating every 16 pixels, or scaled")
       ->required();
   command->add_option("NAME", settings->name, "Pattern name to write")->required();
-  command->add_option("--for", settings->tool, "The tool the image was made for. " + std::string(kPolarityHelp))
-      ->option_text("mlt|renpy")
-      ->check(CLI::IsMember({"mlt", "renpy"}));
+  add_tool_option(*command, settings->tool, "The tool the image was made for. " + std::string(kPolarityHelp));
+  command->footer("A picture that is not square is squeezed into the tile, and one with fewer than 256 distinct greys "
+                  "over the tile's cells orders the equal ones by place: each says so in a warning.");
   command->callback([settings, &status] {
-    save_and_tell(settings->name, read_rule_image(settings->image, polarity_of(settings->tool)));
+    std::vector<std::string> warnings;
+    const ErasePattern pattern = read_rule_image(settings->image, polarity_of(settings->tool), &warnings);
+    for (const std::string& warning : warnings) report_notice("warning: " + warning);
+    save_and_tell(settings->name, pattern);
     status = 0;
   });
 }
@@ -203,9 +228,8 @@ void add_sheet(CLI::App& pattern, int& status) {
   command->callback([settings, &status] {
     check_output_name(settings->out, ".png", "PNG");
     const std::vector<SheetEntry> entries = sheet_entries(settings->names);
-    const RgbImage picture = settings->picture ? fit_picture(decode_picture(*settings->picture), pc98::kScreenWidth,
-                                                             pc98::kScreenHeight, FitMode::fit, kMonitorPixelHeight)
-                                               : demo_rgb_picture();
+    const RgbImage picture =
+        settings->picture ? fitted_picture(read_picture_file(*settings->picture), PictureSettings{}) : demo_rgb_picture();
     const RgbImage sheet = contact_sheet(entries, picture);
     write_png(settings->out, sheet.rgb.data(), sheet.width, sheet.height);
     status = 0;

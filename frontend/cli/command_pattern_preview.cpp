@@ -30,6 +30,7 @@ struct PreviewSettings {
   std::optional<std::filesystem::path> out_dir;
   std::optional<std::filesystem::path> picture;
   int wait = PreviewOptions{}.wait, mode = 16;
+  std::optional<VideoRate> rate;
   bool aspect_4_3 = false;
   Playback playback;
 };
@@ -47,7 +48,9 @@ int record_one(const PreviewSettings& settings, const ErasePattern& pattern, con
   PreviewOptions options = preview_options(settings);
   if (alone && ::isatty(STDERR_FILENO) == 1 && !quiet()) options.progress = stderr;
   return record_preview(pattern, picture, options,
-                        recording_writer(out, {.plays = settings.playback.plays, .hold_cs = settings.playback.hold_cs()}));
+                        recording_writer(out, {.plays = settings.playback.plays,
+                                                .hold_cs = settings.playback.hold_cs(),
+                                                .rate = settings.rate}));
 }
 
 // The batch's files, DIR/NAME.gif for each pattern named; two names that
@@ -136,7 +139,7 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
                       "Record each pattern named into DIR/NAME.gif, as many at once as there are cores")
       ->option_text("DIR");
   preview->add_option("--picture", settings->picture,
-                      "Picture to dissolve, fitted as velca picture does (default: the demo picture)")
+                      "Picture to dissolve, fitted as velca picture does (default: the demo picture; - for standard input)")
       ->option_text("FILE");
   preview
       ->add_option("--wait", settings->wait,
@@ -149,6 +152,7 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
       ->transform(decimal())
       ->check(CLI::IsMember({16, 256}));
   add_playback_options(*preview, settings->playback);
+  add_rate_option(*preview, settings->rate);
   add_aspect_option(*preview, settings->aspect_4_3,
                     "square: a 640 x 400 GIF, pixel for pixel (default); 4:3: 640 x 480, as the PC-98 monitor "
                     "shows it");

@@ -2,7 +2,7 @@
 
 #include "cli/commands.hpp"
 #include "files/failure.hpp"
-#include "media/picture_reduce.hpp"
+#include "media/picture_road.hpp"
 #include "state/state_file.hpp"
 
 namespace frontend {
@@ -37,22 +37,22 @@ void add_picture_command(CLI::App& app, int& status) {
                     "photo fills the screen (default); square: as if its pixels were square. A 640 x 400 picture "
                     "is taken pixel for pixel either way");
   picture->add_flag("--no-dither", settings->no_dither, "Reduce the colours without dithering");
-  picture->add_option("IMAGE", settings->image, "The picture file")->required();
+  picture->add_option("IMAGE", settings->image, "The picture file (- for standard input)")->required();
   picture->callback([settings, page, &status] {
     if (page->count() && settings->mode == 256)
       throw Failure(FailureKind::usage, "--page is for 16 colours only: the 256-colour screen has one page");
-    const PictureMode mode = settings->mode == 256 ? PictureMode::colour256 : PictureMode::colour16;
-    const FitMode fit_mode = settings->fill ? FitMode::fill : settings->stretch ? FitMode::stretch : FitMode::fit;
+    const PictureSettings look{
+        .mode = settings->mode == 256 ? PictureMode::colour256 : PictureMode::colour16,
+        .fit = settings->fill ? FitMode::fill : settings->stretch ? FitMode::stretch : FitMode::fit,
+        .pixel_height = settings->aspect_4_3 ? kMonitorPixelHeight : 1,
+        .dither = !settings->no_dither};
     // Everything that can fail with the picture happens before the state is
     // touched, so that a bad file changes nothing.
-    const RgbImage screen_picture =
-        fit_picture(decode_picture(settings->image), pc98::kScreenWidth, pc98::kScreenHeight, fit_mode,
-                    settings->aspect_4_3 ? kMonitorPixelHeight : 1);
-    const IndexedPicture reduced = reduce_picture(screen_picture, mode, !settings->no_dither);
+    const IndexedPicture reduced = screen_picture(read_picture_file(settings->image), look);
     const std::filesystem::path path = state_path_or_default(settings->state);
     StateLock lock(path);
     std::unique_ptr<pc98::MachineState> state = load_or_boot_state(path);
-    show_picture(*state, reduced, mode, settings->page);
+    show_picture(*state, reduced, settings->page);
     save_state(path, *state);
     status = 0;
   });

@@ -3,6 +3,7 @@
 #include "cli/commands.hpp"
 #include "cli/help_format.hpp"
 #include "cli/recordings.hpp"
+#include "cli/timed_screenshot_option.hpp"
 #include "files/failure.hpp"
 #include "media/gif_recorder.hpp"
 #include "run/programs.hpp"
@@ -19,6 +20,8 @@ void add_run_command(CLI::App& app, int& status, const bool& options_ended) {
     std::optional<std::filesystem::path> mouse_script;
     bool no_mouse = false;
     std::optional<std::filesystem::path> screenshot, record;
+    std::vector<std::string> timed_screenshots;
+    std::optional<VideoRate> rate;
     int plays = 1;
     bool hold = false;
     bool raw_bytes = false;
@@ -55,15 +58,23 @@ void add_run_command(CLI::App& app, int& status, const bool& options_ended) {
   mouse_script->excludes(no_mouse);
   run->add_option("--screenshot", settings->screenshot, "Write what the monitor shows at the end to FILE.png (640 x 480 with --aspect 4:3)")
       ->option_text("FILE");
+  run->add_option("--screenshot-at", settings->timed_screenshots,
+                  "Write what the monitor shows at WHEN to FILE.png: at the start of the run's WHENth retrace "
+                  "(64), or of the first at or after an emulated time (1.5s, 250ms); may be given again")
+      ->option_text("WHEN=FILE")
+      ->expected(1)
+      ->allow_extra_args(false)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   run->add_option("--record", settings->record,
-                  "Record what the monitor shows, in true emulated time, as FILE.gif or FILE.webp (640 x 480 with "
-                   "--aspect 4:3)")
+                  "Record what the monitor shows, in true emulated time, as FILE.gif, FILE.webp, FILE.webm or "
+                   "FILE.mp4 (640 x 480 with --aspect 4:3)")
       ->option_text("FILE");
   run->add_option("--loop", settings->plays, "The recording plays N times (0: forever; default once)")
       ->option_text("N")
       ->transform(decimal())
       ->check(CLI::Range(0, kMaxPlays))
       ->needs("--record");
+  add_rate_option(*run, settings->rate);
   run->add_flag("--raw-bytes", settings->raw_bytes,
                 "Arguments and standard input are Shift JIS already: hand them over unconverted (default: "
                 "converted from the locale's encoding)");
@@ -83,6 +94,10 @@ void add_run_command(CLI::App& app, int& status, const bool& options_ended) {
     if (settings->record && *settings->record != "-") check_recording_name(*settings->record);
     if (settings->screenshot == "-" || settings->record == "-")
       throw Failure(FailureKind::usage, "standard output carries the program's own output; name a file instead of -");
+    std::vector<TimedScreenshot> timed_screenshots;
+    for (const std::string& option : settings->timed_screenshots)
+      timed_screenshots.push_back(parse_timed_screenshot(option));
+    check_screenshot_names(timed_screenshots, settings->screenshot);
     RunOptions options;
     options.state_path = state_path_or_default(settings->state);
     if (settings->real_time || settings->virtual_time) options.real_time = settings->real_time;
@@ -93,7 +108,9 @@ void add_run_command(CLI::App& app, int& status, const bool& options_ended) {
     options.trace_path = settings->trace;
     options.mouse_script = settings->mouse_script;
     options.screenshot_path = settings->screenshot;
-    if (settings->record) options.recording = recording_writer(*settings->record, {.plays = settings->plays});
+    options.timed_screenshots = std::move(timed_screenshots);
+    if (settings->record)
+      options.recording = recording_writer(*settings->record, {.plays = settings->plays, .rate = settings->rate});
     options.raw_bytes = settings->raw_bytes;
     options.append = settings->append;
     options.program = rest.front();

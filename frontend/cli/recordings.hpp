@@ -1,22 +1,31 @@
 // Recordings in the format their name says: .gif (giflib), .webp (libwebp),
-// and standard output a GIF.
+// .webm (VP9) and .mp4 (H.264) through the video module; standard output
+// takes a GIF.
 #pragma once
+#include <CLI/CLI.hpp>
 #include <filesystem>
+#include <optional>
 
+#include "animation/video_writer.hpp"
 #include "run/run.hpp"
 
 namespace frontend {
 
 struct RecordingSettings {
-  int plays = 1;    // how many times a viewer plays it; 0: for ever
+  int plays = 1;    // how many times a viewer plays it (a GIF or WebP); 0: for ever
   int hold_cs = 0;  // the first and the last picture stand this much longer
+  std::optional<VideoRate> rate;  // a video's frame rate; none: 60 a second
 };
+
+// --rate 60|machine, for the commands that write recordings.
+void add_rate_option(CLI::App& command, std::optional<VideoRate>& rate);
 
 // A recording's name: one of the formats above, or "-" when standard output
 // is no terminal; anything else is refused (usage) before any work is done.
 void check_recording_name(const std::filesystem::path& path);
 
 // The writer of the recording at `path` (checked as above), for RunOptions.
+// A rate given for a GIF or WebP, which keep the run's own times, is refused (usage).
 RecordingWriter recording_writer(const std::filesystem::path& path, const RecordingSettings& settings);
 
 }  // namespace frontend

@@ -14,7 +14,7 @@ extern const std::span<const uint8_t> kDemoPicture16, kDemoPicture256;
 
 IndexedPicture demo_picture(PictureMode mode) {
   PalettedImage image = read_paletted_png(mode == PictureMode::colour16 ? kDemoPicture16 : kDemoPicture256);
-  return {std::move(image.indices), std::move(image.palette)};
+  return {mode, std::move(image.indices), std::move(image.palette)};
 }
 
 RgbImage demo_rgb_picture() {

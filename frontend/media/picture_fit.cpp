@@ -29,28 +29,47 @@ std::vector<std::vector<Tap>> taps_by_source(int source_size, double first, doub
   return taps;
 }
 
+// Where the picture goes: the part of it shown (in picture pixels) and the
+// screen rectangle it covers.
+struct Placement {
+  int target_x = 0, target_y = 0, target_width, target_height;
+  double source_x = 0, source_y = 0, source_width, source_height;
+};
+
+Placement place(int picture_width, int picture_height, int width, int height, FitMode mode, double pixel_height) {
+  Placement at{.target_width = width, .target_height = height, .source_width = double(picture_width),
+               .source_height = double(picture_height)};
+  // Scales in screen pixels across a picture pixel; down the screen, a
+  // picture pixel takes 1 / pixel_height as many lines as it takes columns.
+  const double scale_x = double(width) / picture_width, scale_y = height * pixel_height / picture_height;
+  if (mode == FitMode::fit) {
+    const double scale = std::min(scale_x, scale_y);
+    at.target_width = std::clamp(int(std::lround(picture_width * scale)), 1, width);
+    at.target_height = std::clamp(int(std::lround(picture_height * scale / pixel_height)), 1, height);
+    at.target_x = (width - at.target_width) / 2;
+    at.target_y = (height - at.target_height) / 2;
+  } else if (mode == FitMode::fill) {
+    const double scale = std::max(scale_x, scale_y);
+    at.source_width = width / scale;
+    at.source_height = height * pixel_height / scale;
+    at.source_x = (picture_width - at.source_width) / 2;
+    at.source_y = (picture_height - at.source_height) / 2;
+  }
+  return at;
+}
+
 }  // namespace
+
+FitScale fit_scale(int picture_width, int picture_height, int width, int height, FitMode mode, double pixel_height) {
+  if (picture_width == width && picture_height == height) return {1, 1};
+  const Placement at = place(picture_width, picture_height, width, height, mode, pixel_height);
+  return {at.target_width / at.source_width, at.target_height / at.source_height};
+}
 
 RgbImage fit_picture(const RgbImage& picture, int width, int height, FitMode mode, double pixel_height) {
   if (picture.width == width && picture.height == height) return picture;
-  int target_x = 0, target_y = 0, target_width = width, target_height = height;
-  double source_x = 0, source_y = 0, source_width = picture.width, source_height = picture.height;
-  // Scales in screen pixels across a picture pixel; down the screen, a
-  // picture pixel takes 1 / pixel_height as many lines as it takes columns.
-  const double scale_x = double(width) / picture.width, scale_y = height * pixel_height / picture.height;
-  if (mode == FitMode::fit) {
-    const double scale = std::min(scale_x, scale_y);
-    target_width = std::clamp(int(std::lround(picture.width * scale)), 1, width);
-    target_height = std::clamp(int(std::lround(picture.height * scale / pixel_height)), 1, height);
-    target_x = (width - target_width) / 2;
-    target_y = (height - target_height) / 2;
-  } else if (mode == FitMode::fill) {
-    const double scale = std::max(scale_x, scale_y);
-    source_width = width / scale;
-    source_height = height * pixel_height / scale;
-    source_x = (picture.width - source_width) / 2;
-    source_y = (picture.height - source_height) / 2;
-  }
+  const auto [target_x, target_y, target_width, target_height, source_x, source_y, source_width, source_height] =
+      place(picture.width, picture.height, width, height, mode, pixel_height);
   const auto columns = taps_by_source(picture.width, source_x, source_width, target_width);
   const auto rows = taps_by_source(picture.height, source_y, source_height, target_height);
 

@@ -1,8 +1,8 @@
-// Pictures from files: PNG and JPEG decoded to 8-bit RGB, any transparency
-// laid over black, and fitted to the 640 x 400 screen.
+// Pictures in memory: 8-bit RGB, any transparency laid over black, and their
+// fitting to the 640 x 400 screen.
 #pragma once
 #include <cstdint>
-#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace frontend {
@@ -12,15 +12,14 @@ struct RgbImage {
   std::vector<uint8_t> rgb;  // row-major, 3 bytes a pixel
 };
 
-// Larger pictures are refused rather than decoded.
+// Larger pictures are refused, from the size their header gives, before any
+// pixel is decoded.
 inline constexpr int kMaxPictureSide = 20000;
 inline constexpr long kMaxPicturePixels = 40'000'000;
 
-// Decodes a picture file of any format Imlib2 reads (PNG, JPEG, GIF, BMP,
-// WebP, …; told apart by their content). A missing,
-// unreadable, truncated, absurdly large or unknown file throws Failure
-// (bad input).
-RgbImage decode_picture(const std::filesystem::path& path);
+bool picture_size_allowed(int64_t width, int64_t height);
+// "NAME: the picture is W x H pixels, too large to load (…)" when it is not.
+void check_picture_size(const std::string& name, int64_t width, int64_t height);
 
 enum class FitMode {
   fit,      // whole picture, aspect kept, black borders
@@ -37,5 +36,12 @@ inline constexpr double kMonitorPixelHeight = 1.2;
 // proportions on a monitor that shows them so. A picture of exactly width x
 // height is already in the screen's form and is taken pixel for pixel.
 RgbImage fit_picture(const RgbImage& picture, int width, int height, FitMode mode, double pixel_height = 1);
+
+// How many screen pixels one pixel of a picture_width x picture_height
+// picture becomes, across and down, when it is fitted as above.
+struct FitScale {
+  double across, down;
+};
+FitScale fit_scale(int picture_width, int picture_height, int width, int height, FitMode mode, double pixel_height = 1);
 
 }  // namespace frontend

@@ -125,14 +125,14 @@ void quantise(const RgbImage& picture, PictureMode mode, bool dither, IndexedPic
 }  // namespace
 
 IndexedPicture reduce_picture(const RgbImage& screen_picture, PictureMode mode, bool dither) {
-  IndexedPicture reduced;
+  IndexedPicture reduced{.mode = mode, .colours = {}, .palette = {}};
   if (!reduce_exactly(screen_picture, mode, reduced)) quantise(screen_picture, mode, dither, reduced);
   return reduced;
 }
 
-void show_picture(pc98::MachineState& state, const IndexedPicture& picture, PictureMode mode, int page) {
+void show_picture(pc98::MachineState& state, const IndexedPicture& picture, int page) {
   pc98::GraphicsState& graphics = state.graphics;
-  if (mode == PictureMode::colour16) {
+  if (picture.mode == PictureMode::colour16) {
     for (int y = 0; y < pc98::kScreenHeight; ++y)
       for (int x = 0; x < pc98::kScreenWidth; ++x)
         pc98::set_planar_pixel(graphics.planes[page], x, y, picture.colours[y * pc98::kScreenWidth + x]);

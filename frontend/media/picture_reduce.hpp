@@ -12,6 +12,7 @@ namespace frontend {
 enum class PictureMode { colour16, colour256 };
 
 struct IndexedPicture {
+  PictureMode mode;
   std::vector<uint8_t> colours;      // 640 x 400 colour numbers
   std::vector<pc98::Rgb> palette;    // 16 entries of 4-bit levels, or 256 of 8-bit levels; 0 is black
 };
@@ -25,6 +26,6 @@ IndexedPicture reduce_picture(const RgbImage& screen_picture, PictureMode mode, 
 // Writes the picture to graphics page `page` (16 colours) or the packed
 // picture (256 colours), loads its palette, shows and draws on that page,
 // selects the mode and switches the graphics display on.
-void show_picture(pc98::MachineState& state, const IndexedPicture& picture, PictureMode mode, int page);
+void show_picture(pc98::MachineState& state, const IndexedPicture& picture, int page = 0);
 
 }  // namespace frontend

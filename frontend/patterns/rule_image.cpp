@@ -2,21 +2,19 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <numeric>
 #include <span>
 #include <vector>
 
+#include "files/display_name.hpp"
 #include "files/failure.hpp"
-#include "files/whole_file.hpp"
 #include "patterns/pattern_store.hpp"
-#include "media/picture_image.hpp"
+#include "media/picture_gate.hpp"
 #include "media/png_file.hpp"
 #include "files/output_file.hpp"
 
@@ -73,78 +71,6 @@ void write_pgm(const std::filesystem::path& path, const ErasePattern& pattern, R
   file.commit();
 }
 
-// An image as one number a pixel that orders its grey levels.
-struct GreyImage {
-  int width = 0, height = 0;
-  std::vector<int64_t> level;
-};
-
-// P5 PGM of 8 or 16 bits, comments allowed in the header.
-GreyImage read_pgm(const std::filesystem::path& path, const std::string& bytes) {
-  size_t at = 2;
-  auto number = [&]() -> long {
-    for (;;) {
-      while (at < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[at]))) ++at;
-      if (at < bytes.size() && bytes[at] == '#') {
-        while (at < bytes.size() && bytes[at] != '\n') ++at;
-        continue;
-      }
-      break;
-    }
-    long value = 0;
-    const size_t start = at;
-    while (at < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[at])) && value <= 1'000'000)
-      value = value * 10 + (bytes[at++] - '0');
-    if (at == start || value > 1'000'000)
-      throw Failure(FailureKind::bad_input, path.string() + ": malformed PGM header");
-    return value;
-  };
-  GreyImage image;
-  const long width = number(), height = number(), maxval = number();
-  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide ||
-      width * height > kMaxPicturePixels)
-    throw Failure(FailureKind::bad_input, path.string() + ": PGM of " + std::to_string(width) + " x " +
-                                              std::to_string(height) + " pixels is empty or too large");
-  if (maxval < 1 || maxval > 65535)
-    throw Failure(FailureKind::bad_input, path.string() + ": PGM maximum value out of range");
-  if (at >= bytes.size() || !std::isspace(static_cast<unsigned char>(bytes[at])))
-    throw Failure(FailureKind::bad_input, path.string() + ": malformed PGM header");
-  ++at;
-  const size_t sample = maxval < 256 ? 1 : 2, count = size_t(width) * height;
-  if (bytes.size() - at < count * sample) throw Failure(FailureKind::bad_input, path.string() + ": truncated PGM data");
-  image.width = int(width), image.height = int(height);
-  image.level.resize(count);
-  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data() + at);
-  for (size_t i = 0; i < count; ++i) {
-    image.level[i] = sample == 1 ? data[i] : data[2 * i] << 8 | data[2 * i + 1];
-    if (image.level[i] > maxval)
-      throw Failure(FailureKind::bad_input, path.string() + ": PGM pixel " + std::to_string(i) + " holds " +
-                                                std::to_string(image.level[i]) + ", above the maximum of " +
-                                                std::to_string(maxval));
-  }
-  return image;
-}
-
-GreyImage read_grey(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Failure(FailureKind::bad_input, path.string(), "cannot be opened: " + std::string(std::strerror(errno)));
-  std::string head(2, '\0');
-  in.read(head.data(), 2);
-  if (head == "P5") {
-    // The largest picture taken, two bytes a pixel, and room for the header.
-    constexpr WholeFileRead kPgmRead{.max_bytes = 2 * kMaxPicturePixels + 4096, .kind = FailureKind::bad_input,
-                                     .what = "the PGM picture"};
-    return read_pgm(path, read_whole_file(path, kPgmRead));
-  }
-  const RgbImage picture = decode_picture(path);
-  GreyImage image{picture.width, picture.height, std::vector<int64_t>(size_t(picture.width) * picture.height)};
-  // Luma weights (ITU-R BT.601) in thousandths, left undivided: a grey pixel
-  // keeps its order exactly.
-  for (size_t i = 0; i < image.level.size(); ++i)
-    image.level[i] = 299 * picture.rgb[3 * i] + 587 * picture.rgb[3 * i + 1] + 114 * picture.rgb[3 * i + 2];
-  return image;
-}
-
 bool repeats_every_tile(const GreyImage& image) {
   if (image.width < PATTERN_SIDE || image.height < PATTERN_SIDE) return false;
   for (int y = 0; y < image.height; ++y)
@@ -184,12 +110,46 @@ std::vector<int64_t> cell_levels(const GreyImage& image) {
   return cells;
 }
 
+// What the image loses on its way into the tile, a line each.
+std::vector<std::string> losses(const std::string& file_name, const GreyImage& image,
+                                const std::vector<int64_t>& levels) {
+  std::vector<std::string> lines;
+  const std::string name = display_name(file_name), size = std::to_string(image.width) + " x " + std::to_string(image.height);
+  if (image.width != image.height && !repeats_every_tile(image))
+    lines.push_back(name + " is " + size + ", not square: it was squeezed into the 16 x 16 tile, its columns and lines "
+                           "scaled apart; give a square picture, or one tile or one that repeats every 16 pixels");
+  std::vector<int64_t> distinct = levels;
+  std::sort(distinct.begin(), distinct.end());
+  const size_t count = size_t(std::unique(distinct.begin(), distinct.end()) - distinct.begin());
+  if (count < PATTERN_CELLS)
+    lines.push_back(name + " has " + std::to_string(count) + (count == 1 ? " grey level" : " distinct grey levels") +
+                    " over the tile's 256 cells, too few to order 256 steps: cells of equal grey were ordered by " +
+                    "their place, row by row");
+  return lines;
+}
+
 }  // namespace
 
-RulePolarity polarity_for_tool(const std::string& tool) {
-  if (tool == "mlt") return RulePolarity::black_first;
-  if (tool == "renpy") return RulePolarity::white_first;
-  throw Failure(FailureKind::bad_input, "unknown tool '" + tool + "' (mlt or renpy)");
+const std::vector<RuleTool>& rule_tools() {
+  static const char* const kMlt = "reads a PGM at up to 16 bits and other pictures only through video levels (220 greys)";
+  static const std::vector<RuleTool> tools = {
+      {"mlt", RulePolarity::black_first, "pgm", kMlt},
+      {"kdenlive", RulePolarity::black_first, "pgm", kMlt},
+      {"shotcut", RulePolarity::black_first, "pgm", kMlt},
+      {"flowblade", RulePolarity::black_first, "pgm", kMlt},
+      {"obs", RulePolarity::black_first, "png", "reads its luma images as pictures, not PGM"},
+      {"renpy", RulePolarity::white_first, "png", "reads its rule images as pictures, not PGM"},
+  };
+  return tools;
+}
+
+const RuleTool& rule_tool(const std::string& name) {
+  std::string known;
+  for (const RuleTool& tool : rule_tools()) {
+    if (name == tool.name) return tool;
+    known += (known.empty() ? "" : ", ") + std::string(tool.name);
+  }
+  throw Failure(FailureKind::bad_input, "unknown tool '" + name + "' (" + known + ")");
 }
 
 void write_rule_image(const ErasePattern& pattern, RulePolarity polarity, int width, int height,
@@ -207,8 +167,10 @@ void write_rule_image(const ErasePattern& pattern, RulePolarity polarity, int wi
     write_grey_png(path, grey_levels(pattern, polarity, width, height).data(), width, height);
 }
 
-ErasePattern read_rule_image(const std::filesystem::path& path, RulePolarity polarity) {
-  std::vector<int64_t> levels = cell_levels(read_grey(path));
+ErasePattern read_rule_image(const PictureFile& file, RulePolarity polarity, std::vector<std::string>* warnings) {
+  const GreyImage image = decode_grey_picture(file);
+  std::vector<int64_t> levels = cell_levels(image);
+  if (warnings) *warnings = losses(file.name, image, levels);
   if (polarity == RulePolarity::white_first)
     for (int64_t& level : levels) level = -level;
   std::array<int, PATTERN_CELLS> cells;
@@ -217,6 +179,11 @@ ErasePattern read_rule_image(const std::filesystem::path& path, RulePolarity pol
   ErasePattern pattern{};
   for (int rank = 0; rank < PATTERN_CELLS; ++rank) pattern.cell[cells[rank]] = static_cast<unsigned char>(rank);
   return pattern;
+}
+
+ErasePattern read_rule_image(const std::filesystem::path& path, RulePolarity polarity,
+                             std::vector<std::string>* warnings) {
+  return read_rule_image(read_picture_file(path), polarity, warnings);
 }
 
 }  // namespace frontend

@@ -10,6 +10,7 @@
 #include "headless/headless_host.hpp"
 #include "headless/run_progress.hpp"
 #include "media/demo_picture.hpp"
+#include "media/picture_road.hpp"
 #include "pc98/boot.hpp"
 #include "pc98/machine.hpp"
 #include "pc98/platform.hpp"
@@ -54,16 +55,13 @@ class PreviewHost : public HeadlessHost {
 }  // namespace
 
 IndexedPicture preview_picture(const std::optional<std::filesystem::path>& picture, PictureMode mode) {
-  if (!picture) return demo_picture(mode);
-  return reduce_picture(fit_picture(decode_picture(*picture), pc98::kScreenWidth, pc98::kScreenHeight, FitMode::fit,
-                                    kMonitorPixelHeight),
-                        mode, true);
+  return picture ? screen_picture(read_picture_file(*picture), PictureSettings{.mode = mode}) : demo_picture(mode);
 }
 
 int record_preview(const ErasePattern& pattern, const IndexedPicture& picture, const PreviewOptions& options,
                    const RecordingWriter& recording) {
   std::unique_ptr<pc98::MachineState> state = pc98::boot_state(pc98::ColourMode::colour16);
-  show_picture(*state, picture, options.mode, 0);
+  show_picture(*state, picture);
   std::unique_ptr<RecordingSink> writer;
   try {
     writer = recording(options.shape);

@@ -81,6 +81,9 @@ int run_and_save(const RunOptions& options) {
     recording = options.recording(picture_shape(options.look));
     recorder.emplace(*state, picture_shape(options.look), *recording);
   }
+  std::optional<TimedScreenshots> timed_screenshots;
+  if (!options.timed_screenshots.empty())
+    timed_screenshots.emplace(options.timed_screenshots, state->clock.now_ns, picture_shape(options.look));
   std::vector<std::string> words = dos_argument_vector(options.program, arguments);
   RunProgress progress(::isatty(STDERR_FILENO) == 1 && !quiet() ? stderr : nullptr,
                        expected_frames(options.program, words, state->graphics.colour256));
@@ -95,6 +98,7 @@ int run_and_save(const RunOptions& options) {
   host_options.data_path.push_back(bundled_patterns());
   host_options.on_frame = [&](const pc98::MachineState& shown, const pc98::ChangedLines& changed) {
     if (recorder) recorder->frame(shown, changed);
+    if (timed_screenshots) timed_screenshots->frame(shown);
     if (!window || !window->is_open()) progress.frame(shown.clock.now_ns);  // an open window shows it all
   };
   if (options.window && display_in_environment())
@@ -117,7 +121,12 @@ int run_and_save(const RunOptions& options) {
   if (recorder) recorder->finish(machine.state());
   if (options.screenshot_path) write_screenshot(machine.state(), *options.screenshot_path, 1, picture_shape(options.look));
   if (window && options.hold) window->hold(machine.state());
-  if (stopped) throw *stopped;
+  const std::optional<Failure> unwritten = timed_screenshots ? timed_screenshots->failure(!stopped) : std::nullopt;
+  if (stopped) {
+    if (unwritten) report_notice(unwritten->what());
+    throw *stopped;
+  }
+  if (unwritten) throw *unwritten;
   return status;
 }
 

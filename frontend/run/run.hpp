@@ -10,6 +10,7 @@
 #include "media/monitor_shape.hpp"
 #include "media/recording_frames.hpp"
 #include "interactive/picture_layout.hpp"
+#include "run/timed_screenshots.hpp"
 
 namespace frontend {
 
@@ -23,6 +24,7 @@ struct RunOptions {
   PictureLook look;          // its aspect also shapes the recording and the screenshot
   bool hold = false;        // the window stays open after the program ends, until the user closes it
   std::optional<std::filesystem::path> screenshot_path;  // what the monitor shows at the end, as PNG
+  std::vector<TimedScreenshot> timed_screenshots;         // and at moments during the run
   RecordingWriter recording;  // what it showed during the run; none: nothing is recorded
   // A program entry not in the installed list (the demo's); `program` is then only its name.
   int (*entry)(int argc, char* argv[]) = nullptr;
@@ -39,9 +41,9 @@ struct RunOptions {
 // missing file is a freshly booted machine), runs the program to its end, saves the state and returns the program's exit
 // status. A run that cannot start or finish (an argument or input line with
 // no Shift JIS form, a bad or busy state, an unknown program, a malformed mouse script, a trace, recording or screenshot that
-// cannot be written) throws Failure of the machine kind; a run stopped from
-// outside throws, after the state is saved, Failure of the window_closed or
-// script_ended kind.
+// cannot be written, a timed screenshot whose moment the run never reached)
+// throws Failure of the machine kind; a run stopped from outside throws,
+// after the state is saved, Failure of the window_closed or script_ended kind.
 int run_program(const RunOptions& options);
 
 }  // namespace frontend

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds the C libraries the page links (zlib, libpng, giflib, libimagequant,
-# libdeflate's checksum)
-# with emcc from Debian's own source packages, into DIR/lib, with each
-# library's headers in a folder of its own, DIR/include/<family> (the build's
-# fence knows a library's headers by that folder).
+# Builds the C libraries the page links (zlib, libpng; the picture gate's
+# libspng, libjpeg-turbo, giflib, libwebp and stb_image; libimagequant,
+# libdeflate's checksum) with emcc from Debian's own source packages, into
+# DIR/lib, with each library's headers in a folder of its own,
+# DIR/include/<family> (the build's fence knows a library's headers by that
+# folder): the same decoders as the native build, so that a picture gives the
+# same screen in the page.
 # apt runs with a source list and state of its own under DIR, made from the
 # machine's Debian entries, so the machine's apt configuration stays as it is.
 set -euo pipefail
@@ -26,7 +28,7 @@ fi
 apt_private=(-o Dir::Etc::SourceList="$sources" -o Dir::Etc::SourceParts="$apt_dir/sources"
   -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache" -o APT::Sandbox::User=root -qq)
 
-library_packages=(zlib libpng1.6 giflib libimagequant libdeflate)
+library_packages=(zlib libpng1.6 libspng libjpeg-turbo giflib libwebp libstb libimagequant libdeflate)
 have_all=1
 for package in "${library_packages[@]}"; do
   ls -d "$dir/src/$package"-*/ >/dev/null 2>&1 || have_all=0
@@ -80,6 +82,33 @@ if [ ! -f "$prefix/lib/libpng16.a" ]; then
     pngrutil.c pngset.c pngtrans.c pngwio.c pngwrite.c pngwtran.c pngwutil.c
 fi
 headers png "$png" png.h pngconf.h pnglibconf.h
+if [ ! -f "$prefix/lib/libspng.a" ]; then
+  archive spng "$(source_of libspng)" spng/spng.c
+fi
+headers spng "$(source_of libspng)/spng" spng.h
+jpeg=$(source_of libjpeg-turbo)
+if [ ! -f "$prefix/lib/libjpeg.a" ]; then
+  # Its own CMake writes jconfig.h for the target (told the size of size_t,
+  # which its probe misreads under emcc); no SIMD in wasm, otherwise as Debian
+  # builds libjpeg62-turbo.
+  emcmake cmake -S "$jpeg" -B "$dir/obj/jpeg" -G Ninja -DCMAKE_BUILD_TYPE=Release -DENABLE_SHARED=OFF \
+    -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DSIZE_T=4 -DUNSIGNED_LONG=4 >/dev/null
+  cmake --build "$dir/obj/jpeg" --target jpeg-static >/dev/null
+  cp "$dir/obj/jpeg/libjpeg.a" "$prefix/lib/"
+fi
+headers jpeg "$jpeg" jpeglib.h jmorecfg.h jerror.h
+headers jpeg "$dir/obj/jpeg" jconfig.h
+webp=$(source_of libwebp)
+if [ ! -f "$prefix/lib/libwebp.a" ]; then
+  # The decoder and the demuxer (what the decoder does not use is left out
+  # when linking); the files for other processors' SIMD compile to nothing.
+  archive webp "$webp" $(cd "$webp" && ls src/dec/*.c src/dsp/*.c src/utils/*.c src/demux/demux.c)
+fi
+mkdir -p "$prefix/include/webp"  # included as <webp/decode.h>
+headers webp/webp "$webp/src/webp" decode.h demux.h mux_types.h types.h
+# stb_image is a header of source, compiled into the media wing with its BMP
+# reader alone; included as <stb/stb_image.h>.
+headers stb/stb "$(source_of libstb)" stb_image.h
 if [ ! -f "$prefix/lib/libgif.a" ]; then
   gif=$(source_of giflib)
   archive gif "$gif" dgif_lib.c egif_lib.c gifalloc.c gif_err.c gif_font.c gif_hash.c openbsd-reallocarray.c

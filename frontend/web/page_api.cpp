@@ -17,8 +17,7 @@
 #include "files/failure.hpp"
 #include "media/demo_picture.hpp"
 #include "media/gif_recorder.hpp"
-#include "media/picture_image.hpp"
-#include "media/picture_reduce.hpp"
+#include "media/picture_road.hpp"
 #include "media/png_file.hpp"
 #include "patterns/pattern_generators.hpp"
 #include "patterns/pattern_sheet.hpp"
@@ -40,7 +39,7 @@ namespace {
 
 std::unique_ptr<pc98::MachineState> g_machine = pc98::boot_state(pc98::ColourMode::colour16);
 std::vector<uint8_t> g_saved;
-std::string g_message, g_text;
+std::string g_message, g_text, g_warnings;
 
 PageHost& canvas() {
   static PageHost host(PageHostOptions{});
@@ -90,12 +89,11 @@ EM_JS(void, page_progress, (double emulated_seconds), {
   if (Module.velcaProgress) Module.velcaProgress(emulated_seconds);
 });
 
-// The picture a preview or a sheet dissolves: the file's, fitted for the
-// monitor, or the demo's when none is given.
-RgbImage screen_picture(const char* path) {
-  return *path ? fit_picture(decode_picture(path), pc98::kScreenWidth, pc98::kScreenHeight, FitMode::fit,
-                             kMonitorPixelHeight)
-               : demo_rgb_picture();
+// The picture a sheet dissolves: the file's (its bytes as the page handed
+// them over, through the picture gate), fitted for the monitor, or the demo's
+// when none is given.
+RgbImage sheet_picture(const char* path) {
+  return *path ? fitted_picture(read_picture_file(path), PictureSettings{}) : demo_rgb_picture();
 }
 
 void write_picture(const RgbImage& picture, const char* path) {
@@ -161,15 +159,17 @@ EMSCRIPTEN_KEEPALIVE int velca_page_run(const char* program, const char* const* 
   return failed ? failed : status;
 }
 
-// A picture file onto the graphics screen, fitted and reduced as velca picture does.
+// A picture file (its bytes as the page handed them over) onto the graphics
+// screen, through the picture gate, fitted and reduced as velca picture does.
 // `monitor_aspect`: fitted for the PC-98 monitor's tall pixels (velca picture's
 // default), else as if they were square.
 EMSCRIPTEN_KEEPALIVE int velca_page_picture(const char* path, int colour256, int fit, int dither, int monitor_aspect) {
   return reporting([&] {
-    const PictureMode mode = colour256 ? PictureMode::colour256 : PictureMode::colour16;
-    const RgbImage screen_picture = fit_picture(decode_picture(path), pc98::kScreenWidth, pc98::kScreenHeight,
-                                                fit_mode(fit), monitor_aspect ? kMonitorPixelHeight : 1);
-    show_picture(*g_machine, reduce_picture(screen_picture, mode, dither != 0), mode, 0);
+    const PictureSettings look{.mode = colour256 ? PictureMode::colour256 : PictureMode::colour16,
+                               .fit = fit_mode(fit),
+                               .pixel_height = monitor_aspect ? kMonitorPixelHeight : 1,
+                               .dither = dither != 0};
+    show_picture(*g_machine, screen_picture(read_picture_file(path), look));
     canvas().show(*g_machine);
   });
 }
@@ -225,9 +225,18 @@ EMSCRIPTEN_KEEPALIVE int velca_page_rule_export(const char* name, const char* to
   return reporting([&] { write_rule_image(load_whole_pattern(name), polarity_for_tool(tool), width, height, out_path); });
 }
 
+// The pattern written, and in velca_page_warnings() a line for each thing the
+// image lost on its way into the tile (none: empty).
 EMSCRIPTEN_KEEPALIVE int velca_page_rule_import(const char* image_path, const char* tool, const char* name) {
-  return reporting([&] { save_pattern(name, read_rule_image(image_path, polarity_for_tool(tool))); });
+  g_warnings.clear();
+  return reporting([&] {
+    std::vector<std::string> warnings;
+    save_pattern(name, read_rule_image(image_path, polarity_for_tool(tool), &warnings));
+    for (const std::string& warning : warnings) g_warnings += warning + "\n";
+  });
 }
+
+EMSCRIPTEN_KEEPALIVE const char* velca_page_warnings() { return g_warnings.c_str(); }
 
 // velca pattern sheet: `names` one to a line (patterns, bundled kinds or
 // folders; none: the bundled patterns), over the picture at `picture_path`
@@ -240,7 +249,7 @@ EMSCRIPTEN_KEEPALIVE int velca_page_pattern_sheet(const char* names, const char*
       if (end > 0) listed.emplace_back(rest.substr(0, end));
       rest.remove_prefix(std::min(end + 1, rest.size()));
     }
-    write_picture(contact_sheet(sheet_entries(listed), screen_picture(picture_path)), out_path);
+    write_picture(contact_sheet(sheet_entries(listed), sheet_picture(picture_path)), out_path);
   });
 }
 
@@ -251,7 +260,7 @@ EMSCRIPTEN_KEEPALIVE int velca_page_pattern_card(const char* name, const char* p
   return reporting([&] {
     const ErasePattern pattern = load_whole_pattern(name);
     write_picture(order_picture(pattern), order_path);
-    write_picture(mid_dissolve_picture(pattern, screen_picture(picture_path)), dissolve_path);
+    write_picture(mid_dissolve_picture(pattern, sheet_picture(picture_path)), dissolve_path);
   });
 }
 

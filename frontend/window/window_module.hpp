@@ -9,6 +9,7 @@
 #pragma once
 #include <memory>
 
+#include "files/module_loader.hpp"
 #include "headless/headless_host.hpp"
 #include "window/window.hpp"
 
@@ -18,8 +19,7 @@ namespace frontend {
 inline constexpr int kWindowModuleInterface = 2;  // 2: frames come with the lines that changed
 
 struct WindowModule {
-  int interface;        // kWindowModuleInterface of the module's build
-  const char* version;  // the module's release (the project version)
+  ModuleHead head;  // kWindowModuleInterface and the version of the module's build
   // The window host, acting as `headless` (which it borrows) until its window opens.
   std::unique_ptr<WindowedHost> (*make_window_host)(const WindowHostOptions& options, HeadlessHost& headless);
 };

@@ -67,17 +67,22 @@ test("a touch drag along a row takes the row's squares; leaving asks first while
   await page.click("#tab-make");
   await page.click("#make");
   await untilGrid(page);
+  // One touch from the first square of the second row to its last, a move over each square.
   const touch = await context.newCDPSession(page);
-  const [[x0, y], [x1]] = await Promise.all([screenPoint(page, squarePixel(16)), screenPoint(page, squarePixel(31))]);
-  await touch.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: x0, y }] });
-  for (let step = 1; step <= 30; ++step) {
-    await touch.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [{ x: x0 + ((x1 - x0) * step) / 30, y }] });
-    await page.waitForTimeout(15);
+  const points = await Promise.all([...Array(16).keys()].map((column) => screenPoint(page, squarePixel(16 + column))));
+  const touchAt = (type, [x, y]) => touch.send("Input.dispatchTouchEvent", { type, touchPoints: [{ x, y }] });
+  await touchAt("touchStart", points[0]);
+  for (const point of points.slice(1)) {
+    await page.waitForTimeout(25);
+    await touchAt("touchMove", point);
   }
   await touch.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
-  await page.waitForTimeout(300);
+  const rowTaken = await page.waitForFunction((centres) => {
+    const context = document.getElementById("screen").getContext("2d");
+    return centres.every(([x, y]) => context.getImageData(x, y, 1, 1).data.slice(0, 3).every((level) => level === 0));
+  }, [...Array(16).keys()].map((column) => squarePixel(16 + column)), { timeout: 10000 }).then(() => true, () => false);
   const filled = await filledSquares(page);
-  assert.deepEqual(filled.slice(16, 32), Array(16).fill(false), "the dragged row is not taken whole");
+  assert.ok(rowTaken, `the dragged row is not taken whole: ${filled.slice(16, 32).map(Number).join("")}`);
   assert.deepEqual(filled.slice(0, 16).concat(filled.slice(32)), Array(240).fill(true), "other squares were taken");
   assert.equal(await page.$eval("#screen", (canvas) => getComputedStyle(canvas).touchAction), "none");
 

@@ -3,7 +3,8 @@
 // and a rule image each give the native bytes or pixels.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtempSync, mkdirSync, copyFileSync, readFileSync, writeFileSync, rmSync } from "node:fs";
+import { mkdtempSync, mkdirSync, copyFileSync, readFileSync, readdirSync, writeFileSync, rmSync } from "node:fs";
+import { execFileSync } from "node:child_process";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { velca, pngRgb, writePng } from "./native.mjs";
@@ -124,6 +125,38 @@ test("a picture is fitted and reduced as velca picture does, in 16 and 256 colou
     assert.deepEqual(failures, []);
     await context.close();
   }
+});
+
+test("every kind of picture gives the native screen, and a refused one the native message", kTest, async () => {
+  const pictures = join(folder, "pictures"), refused = join(folder, "refused");
+  execFileSync(process.env.VELCA_TEST_PICTURES, ["accepted", pictures]);
+  execFileSync(process.env.VELCA_TEST_PICTURES, ["refused", refused]);
+  const { page, context, failures } = await openLarge();
+  await page.click("#tab-picture");
+  const statusOf = async (file) => {
+    await page.setInputFiles("#picture-file", file);
+    return untilStatus(page, new RegExp(`^(Showing|Could not open) ${file.split("/").pop().replace(/\./g, "\\.")}`));
+  };
+  for (const name of readdirSync(pictures)) {
+    assert.equal(await statusOf(join(pictures, name)), `Showing ${name}`);
+    const native = nativeFolder(`picture-${name}`);
+    velca(["picture", "--state", "m.state", join(pictures, name)], native);
+    assert.ok((await canvasRgb(page)).equals(screenshotRgb(native, "m.state")), `${name} differs from the native screen`);
+  }
+  // The same refusal, after the name of the file as each front end gave it.
+  const why = (message) => message.replace(/^[^:]*: [^:]*: /, "").trim();
+  for (const name of ["t-svg.png", "huge.jpg", "flatbomb.jpg", "cut.webp"]) {
+    let said = "";
+    try {
+      velca(["picture", "--state", "m.state", join(refused, name)], folder);
+    } catch (error) {
+      said = error.stderr.toString();
+    }
+    assert.ok(said.startsWith("velca: "), said);
+    assert.equal(why(await statusOf(join(refused, name))), why(said), name);
+  }
+  assert.deepEqual(failures, []);
+  await context.close();
 });
 
 test("a GIF preview and a rule image are the native files, and the rule image imports back", kTest, async () => {

@@ -85,7 +85,7 @@ test("a picture the gate refuses is named with its reason and the screen stays",
   await context.close();
 });
 
-test("names the programs cannot open are refused on open and generate, with the rule's message", kTest, async () => {
+test("names the programs cannot open, and files that hold no pattern, are refused with the reason", kTest, async () => {
   const { page, context, failures } = await openPage();
   const spiral = readFileSync(join(process.env.VELCA_PATTERNS, "spiral.wpt"));
   await page.click("#tab-new");
@@ -98,6 +98,8 @@ test("names the programs cannot open are refused on open and generate, with the 
   const files = ["😀smile", "my pat", "a".repeat(200), "あ".repeat(40)].map((name) => join(folder, `${name}.wpt`));
   for (const file of files) writeFileSync(file, spiral);
   writeFileSync(join(folder, "ring.v2.wpt"), spiral);
+  writeFileSync(join(folder, "short.wpt"), spiral.subarray(0, 100));
+  files.push(join(folder, "short.wpt"));
   await page.setInputFiles("#pattern-file", [...files, join(folder, "ring.v2.wpt")]);
   const said = await untilStatus(page, /^Opened/);
   assert.match(said, /^Opened ring\. Could not open /);

@@ -7,8 +7,6 @@
 #include "animation/webp_writer.hpp"
 #include "kit/command.hpp"
 #include "kit/failure_kind.hpp"
-#include "media/picture_image.hpp"
-#include "media/png_file.hpp"
 #include "patterns/pattern_generators.hpp"
 #include "pc98/raster.hpp"
 #include "webp_reading.hpp"
@@ -22,27 +20,6 @@ using testing_support::ScratchDirectory;
 std::string velca(const std::string& arguments) { return bin("velca") + " " + arguments; }
 
 constexpr double kRetraceMs = pc98::kFrameNs / 1e6;
-
-// A 640 x 400 picture of 15 colours and black on the palette's 4-bit levels,
-// which the screen takes exactly.
-void write_bars(const char* path) {
-  std::vector<uint8_t> rgb(640 * 400 * 3);
-  for (int y = 0; y < 400; ++y)
-    for (int x = 0; x < 640; ++x) {
-      const int colour = (x / 40 + y / 25) % 16;
-      uint8_t* p = &rgb[(size_t(y) * 640 + x) * 3];
-      p[0] = uint8_t(17 * (colour & 8 ? 15 : colour)), p[1] = uint8_t(17 * (colour * 7 % 16)), p[2] = uint8_t(17 * (colour * 5 % 16));
-      if (colour == 0) p[0] = p[1] = p[2] = 0;
-    }
-  frontend::write_png(path, rgb.data(), 640, 400);
-}
-
-Picture screen_of(const std::filesystem::path& png) {
-  const frontend::RgbImage image = frontend::decode_picture(png);
-  Picture pixels(size_t(image.width) * image.height);
-  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = {image.rgb[i * 3], image.rgb[i * 3 + 1], image.rgb[i * 3 + 2]};
-  return pixels;
-}
 
 TEST(WebpRecording, APreviewShowsEveryStepExactlyForItsRetraces) {
   ScratchDirectory scratch("webp-preview");

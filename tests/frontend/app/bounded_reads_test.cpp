@@ -91,7 +91,7 @@ TEST(BoundedReads, APictureThatIsNoRegularFileIsRefusedAtOnce) {
   for (const char* picture : {"fifo.png", "/dev/zero"}) {
     const auto result = run_command(within_a_minute(velca(std::string("picture --state s ") + picture + " 2>&1")));
     EXPECT_EQ(result.status, 1) << picture;
-    EXPECT_EQ(result.out, std::string("velca: ") + picture + ": cannot open the file: not a regular file\n");
+    EXPECT_EQ(result.out, std::string("velca: ") + picture + ": cannot read the picture: not a regular file\n");
   }
 }
 
@@ -102,7 +102,7 @@ TEST(BoundedReads, APgmValueAboveItsMaximumIsRefused) {
   write_file("rule.pgm", pgm);
   const auto result = run_command(velca("pattern import rule.pgm p 2>&1"));
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, "velca: rule.pgm: PGM pixel 255 holds 101, above the maximum of 100\n");
+  EXPECT_EQ(result.out, "velca: rule.pgm: the PGM picture is damaged (sample 255 holds 101, above its maximum of 100)\n");
   EXPECT_FALSE(fs::exists("p.wpt"));
 }
 

@@ -48,6 +48,7 @@ model::EditorSession random_session(testing_support::Random& random) {
   const auto any_square = [&] { return inside(random.between(0, 15), random.between(0, 15)); };
   const std::vector<int> edges_x = {15, 16, 17, 271, 272, 320, 321, 399, 400};
   const std::vector<int> edges_y = {47, 48, 49, 303, 304, 112, 113, 127, 128};
+  const bool may_cancel = random.one_in(4);
   const int actions = random.between(1, 60);
   for (int i = 0; i < actions; ++i) {
     switch (random.between(0, 9)) {
@@ -91,7 +92,9 @@ model::EditorSession random_session(testing_support::Random& random) {
         const int x = random.between(321, 399), y = random.between(113, 127);
         add(x, y, 1, random.between(1, 2));
         add(x, y, 0);
-        const int answer_y = random.one_in(4) ? random.between(100, 300) : random.between(180, 200);
+        // "No" but in the sessions that may cancel, so that many go on to their
+        // end; the answer also beyond the rows the driver allows.
+        const int answer_y = may_cancel && random.one_in(2) ? random.between(150, 191) : random.between(192, 260);
         add(random.between(-20, 660), answer_y, static_cast<uint16_t>(random.between(1, 2)), random.between(1, 2));
         add(random.between(0, 639), answer_y, 0);
         break;

@@ -44,8 +44,8 @@ TEST(FailureReport, EachCommandPrintsOneLineAndTheStatusOfItsKind) {
        "velca: D.gif: cannot write the recording: Is a directory\n"},
       // Outside a run the same kind of file is bad input, 1.
       {"velca", "screenshot --state fresh.state D.png", 1, "velca: D.png: cannot be written: Is a directory\n"},
-      {"velca", "picture --state s D", 1, "velca: D: cannot open the file: Is a directory\n"},
-      {"velca", "pattern import D pat", 1, "velca: D: cannot open the file: Is a directory\n"},
+      {"velca", "picture --state s D", 1, "velca: D: cannot read the picture: Is a directory\n"},
+      {"velca", "pattern import D pat", 1, "velca: D: cannot read the picture: Is a directory\n"},
       // The command line's own errors are usage errors, 2.
       {"velca", "dump --state s", 2, "velca: WHAT is required\n"},
       {"velca", "run --state s", 2, "velca: PROGRAM is required\n"},

@@ -151,6 +151,21 @@ TEST(HostEncoding, ANameFromTheArgumentsAPipeOrRawBytesReachesOneFileUnderItsOwn
   }
 }
 
+TEST(HostEncoding, TwoDosNamesOfOneCharacterAreTwoFiles) {
+  ScratchDirectory scratch("encoding-twins");
+  write_file("session.txt", click_every_square());
+  // NEC's "≒" (87 90) and the one that reads back as itself (81 E0).
+  for (const char* name : {"\\207\\220", "\\201\\340"})
+    ASSERT_EQ(run_command(velca(std::string("run --state s --mouse-script session.txt --raw-bytes wipemake \"$(printf '") +
+                                name + "')\" >/dev/null")).status, 0);
+  EXPECT_EQ(read_file("\x87\x90.wpt"), ascending_pattern());
+  EXPECT_EQ(read_file("≒.wpt"), ascending_pattern());
+  int patterns = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    patterns += entry.path().extension() == ".wpt";
+  EXPECT_EQ(patterns, 2);
+}
+
 TEST(HostEncoding, TheNotFoundMessageIsShiftJisOnAPipeAndReadableOnATerminal) {
   ScratchDirectory scratch("encoding-message");
   EXPECT_EQ(run_command(velca("run --state s wipeplay テスト.txt")).out, kNotFoundShiftJis);

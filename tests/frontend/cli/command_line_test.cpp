@@ -64,6 +64,18 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrongAndExitWith2) {
            Case{"screenshot --state s x.jpg", "velca: x.jpg: PNG is the only format written here"},
            Case{"run --state s --record x.png wipeplay", "velca: x.png: a recording is written as "},
            Case{"run --state s --screenshot - wipeplay", "velca: standard output carries the program's own output"},
+           Case{"run --state s --screenshot-at 64 wipeplay", "velca: --screenshot-at 64: takes WHEN=FILE"},
+           Case{"run --state s --screenshot-at 64= wipeplay", "velca: --screenshot-at 64=: takes WHEN=FILE"},
+           Case{"run --state s --screenshot-at 0=a.png wipeplay", "velca: --screenshot-at 0=a.png: retraces count from 1"},
+           Case{"run --state s --screenshot-at 1.5m=a.png wipeplay", "velca: --screenshot-at 1.5m=a.png: WHEN is a number"},
+           Case{"run --state s --screenshot-at .5s=a.png wipeplay", "velca: --screenshot-at .5s=a.png: WHEN is a number"},
+           Case{"run --state s --screenshot-at 1.0000001ms=a.png wipeplay", "velca: --screenshot-at 1.0000001ms=a.png: WHEN"},
+           Case{"run --state s --screenshot-at 18446744073709551616=a.png wipeplay", "velca: --screenshot-at 1844"},
+           Case{"run --state s --screenshot-at 18446744074s=a.png wipeplay", "velca: --screenshot-at 1844"},
+           Case{"run --state s --screenshot-at 64=a.jpg wipeplay", "velca: a.jpg: PNG is the only format written here"},
+           Case{"run --state s --screenshot-at 64=- wipeplay", "velca: standard output carries the program's own output"},
+           Case{"run --state s --screenshot-at 1=a.png --screenshot ./a.png wipeplay",
+                "velca: ./a.png: named for two screenshots"},
            Case{"run --state s --append nosuch wipeplay", "velca: --append: Directory does not exist: nosuch"},
            Case{"demo --out demo.avi", "velca: demo.avi: a recording is written as "},
            Case{"pattern export spiral x.jpg", "velca: x.jpg: PGM or PNG are the only formats written here"},
@@ -82,7 +94,8 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrongAndExitWith2) {
 TEST(CommandLine, HelpNamesEachValueAndShowsTheProgramsOperands) {
   const std::string help = both(bin("velca") + " run --help").out;
   EXPECT_NE(help.find("Usage: velca run [OPTIONS] PROGRAM [ARGS…]"), std::string::npos) << help;
-  for (const char* named : {"--state FILE", "--scale N", "--aspect square|4:3", "--record FILE", "--loop N"})
+  for (const char* named :
+       {"--state FILE", "--scale N", "--aspect square|4:3", "--record FILE", "--loop N", "--screenshot-at WHEN=FILE"})
     EXPECT_NE(help.find(named), std::string::npos) << named;
   for (const char* leaked : {"TEXT", "INT", "Excludes", "Needs", "REQUIRED"})
     EXPECT_EQ(help.find(leaked), std::string::npos) << leaked;

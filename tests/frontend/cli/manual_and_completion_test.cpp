@@ -111,7 +111,7 @@ TEST(Completion, OffersWhatEachWordCanBe) {
            Case{"velca pattern new circle ", patterns},
            Case{"velca pattern show ", patterns},
            Case{"velca pattern export ", patterns},
-           Case{"velca pattern export spiral x.png --for ", {"mlt", "renpy"}},
+           Case{"velca pattern export spiral x.png --for ", {"flowblade", "kdenlive", "mlt", "obs", "renpy", "shotcut"}},
            Case{"velca pattern transform spiral back --rotate ", {"90", "180", "270"}},
            Case{"velca demo --pattern sp", {"spiral"}},
            Case{"velca dump ", {"text", "palette", "registers", "planes", "packed", "textvram"}},

@@ -7,12 +7,13 @@
 
 #include "gif_reading.hpp"
 #include "patterns/pattern_generators.hpp"
-#include "picture_files.hpp"
+#include "kit/files.hpp"
 #include "kit/command.hpp"
 
 namespace {
 
 using testing_support::bin;
+using testing_support::read_file;
 using testing_support::run_command;
 using testing_support::ScratchDirectory;
 
@@ -46,9 +47,12 @@ TEST(BundledPatterns, DitherSpreadsEachQuarterOfTheStepsOverTheTile) {
 TEST(Demo, WritesTheDissolveIntoTheCurrentFolderAndLeavesTheUsersStateAlone) {
   ScratchDirectory scratch("demo");
   const std::string home = scratch.path() / "state-home";
-  const auto result = run_command("XDG_STATE_HOME=" + home + " " + bin("velca") + " demo");
+  const auto result = run_command("XDG_STATE_HOME=" + home + " " + bin("velca") + " demo 2>said.txt");
   ASSERT_EQ(result.status, 0);
   EXPECT_EQ(result.out, (scratch.path() / "velca-demo.gif").string() + "\n");
+  // Without a display it played only into the GIF, and says how to watch that.
+  EXPECT_NE(testing_support::read_file("said.txt").find("open it in a web browser or an image viewer"),
+            std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(home));
 
   const GifPlayback gif = read_gif("velca-demo.gif");

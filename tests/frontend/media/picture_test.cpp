@@ -10,16 +10,19 @@
 
 #include "frontend/media/gif_reading.hpp"
 #include "kit/files.hpp"
-#include "media/jpeg_scans.hpp"
 #include "media/picture_reduce.hpp"
 #include "media/png_file.hpp"
 #include "media/screenshot.hpp"
-#include "picture_files.hpp"
+#include "kit/picture_files.hpp"
+#include "media/picture_gate.hpp"
 #include "kit/command.hpp"
 
 namespace {
 
 using testing_support::bin;
+using testing_support::jpeg_bytes;
+using testing_support::photo_like;
+using testing_support::write_file;
 using testing_support::read_file;
 using testing_support::run_command;
 using testing_support::ScratchDirectory;
@@ -111,7 +114,7 @@ TEST(Picture, AnExactPictureWithoutBlackKeepsBlackAtColourZero) {
 
 TEST(Picture, TheReductionIsTheSameOnOneThreadAndOnMany) {
   ScratchDirectory scratch("picture-threads");
-  write_jpeg("photo.jpg", photo_like(800, 500));
+  write_file("photo.jpg", jpeg_bytes(photo_like(800, 500)));
   std::string first;
   for (const char* threads : {"1", "2", "4", "15"}) {
     const std::string state = std::string("s") + threads;
@@ -180,7 +183,7 @@ TEST(Picture, ScreenshotsInTheMonitorsShapeAre640By480AndResampled) {
 
 TEST(Picture, JpegThroughTheCommandInBothModes) {
   ScratchDirectory scratch("picture-jpeg");
-  write_jpeg("photo.jpg", photo_like(800, 500));
+  write_file("photo.jpg", jpeg_bytes(photo_like(800, 500)));
   ASSERT_EQ(run_command(velca("picture --state s photo.jpg")).status, 0);
   ASSERT_EQ(run_command(velca("screenshot --state s out.png")).status, 0);
   const size_t sixteen = colours_of(frontend::decode_picture("out.png")).size();
@@ -191,37 +194,6 @@ TEST(Picture, JpegThroughTheCommandInBothModes) {
   EXPECT_NE(run_command(velca("dump --state s registers")).out.find("graphics.colour256=on\n"), std::string::npos);
   ASSERT_EQ(run_command(velca("screenshot --state s out.png")).status, 0);
   EXPECT_GT(colours_of(frontend::decode_picture("out.png")).size(), 100u);
-}
-
-// A PNG whose header claims 100000 x 100000 pixels.
-std::string huge_png_header() {
-  std::string ihdr = "IHDR";
-  for (uint32_t side : {100000u, 100000u})
-    for (int shift = 24; shift >= 0; shift -= 8) ihdr.push_back(char(side >> shift));
-  ihdr += std::string("\x08\x02\x00\x00\x00", 5);
-  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(ihdr.data()), uInt(ihdr.size()));
-  std::string png = "\x89PNG\r\n\x1a\n" + std::string("\0\0\0\x0d", 4) + ihdr;
-  for (int shift = 24; shift >= 0; shift -= 8) png.push_back(char(crc >> shift));
-  return png;
-}
-
-TEST(Picture, BadFilesAreRefusedAndTheStateIsUntouched) {
-  ScratchDirectory scratch("picture-bad");
-  ASSERT_EQ(run_command(velca("reset --state s")).status, 0);
-  const std::string before = read_file("s");
-  frontend::write_png("good.png", sixteen_colour_picture().rgb.data(), 640, 400);
-  write_jpeg("good.jpg", photo_like(320, 200));
-  const std::string png = read_file("good.png"), jpeg = read_file("good.jpg");
-  write_file("text.png", "just some words\n");
-  write_file("cut.png", png.substr(0, png.size() / 2));
-  write_file("cut.jpg", jpeg.substr(0, jpeg.size() / 2));
-  write_file("huge.png", huge_png_header());
-  for (const char* name : {"missing.png", "text.png", "cut.png", "cut.jpg", "huge.png"}) {
-    const auto result = run_command(velca(std::string("picture --state s ") + name + " 2>&1"));
-    EXPECT_EQ(result.status, 1) << name;
-    EXPECT_NE(result.out.find(std::string("velca: ") + name + ": "), std::string::npos) << result.out;
-    EXPECT_EQ(read_file("s"), before) << name;
-  }
 }
 
 TEST(Picture, FitFillAndStretchPlaceTheImage) {
@@ -267,67 +239,3 @@ TEST(Picture, TransparencyLiesOverBlack) {
 
 }  // namespace
 
-namespace {
-
-// A 2 x 2 BMP, 24 bits, rows bottom up and padded to four bytes.
-std::string two_by_two_bmp() {
-  auto le = [](uint32_t value, int bytes) {
-    std::string out;
-    for (int i = 0; i < bytes; ++i) out.push_back(char(value >> (8 * i)));
-    return out;
-  };
-  const std::string rows = std::string("\x00\x00\xFF" "\x00\xFF\x00" "\x00\x00", 8) +  // bottom: red, green
-                           std::string("\xFF\x00\x00" "\xFF\xFF\xFF" "\x00\x00", 8);   // top: blue, white
-  return "BM" + le(54 + 16, 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(2, 4) + le(2, 4) + le(1, 2) + le(24, 2) +
-         le(0, 4) + le(16, 4) + le(2835, 4) + le(2835, 4) + le(0, 4) + le(0, 4) + rows;
-}
-
-}  // namespace
-
-TEST(Picture, BmpGifAndWebpComeInThroughTheOneLibrary) {
-  ScratchDirectory scratch("picture-formats");
-  testing_support::write_file("tiny.bmp", two_by_two_bmp());
-  const frontend::RgbImage bmp = frontend::decode_picture("tiny.bmp");
-  ASSERT_EQ(bmp.width, 2);
-  ASSERT_EQ(bmp.height, 2);
-  EXPECT_EQ(bmp.rgb, (std::vector<uint8_t>{0, 0, 255, 255, 255, 255, 255, 0, 0, 0, 255, 0}));
-
-  // A GIF that giflib wrote (a recording); its first picture is the boot screen.
-  ASSERT_EQ(run_command(velca("run --headless --state s --record boot.gif wipeplay")).status, 0);
-  const GifPlayback gif = read_gif("boot.gif");
-  const frontend::RgbImage first = frontend::decode_picture("boot.gif");
-  ASSERT_EQ(first.width, 640);
-  EXPECT_EQ(0, std::memcmp(first.rgb.data(), gif.pictures.front().data(), first.rgb.size()));
-
-  // WebP: a flat orange, lossless.
-  write_webp("flat.webp", 8, 8, {250, 140, 20});
-  ASSERT_EQ(read_file("flat.webp").substr(8, 4), "WEBP");
-  const frontend::RgbImage webp = frontend::decode_picture("flat.webp");
-  ASSERT_EQ(webp.width, 8);
-  EXPECT_NEAR(webp.rgb[0], 250, 2);
-  EXPECT_NEAR(webp.rgb[1], 140, 2);
-  EXPECT_NEAR(webp.rgb[2], 20, 2);
-  ASSERT_EQ(run_command(velca("picture --state s flat.webp")).status, 0);
-}
-
-TEST(Picture, AJpegWithMoreScansThanAPictureNeedsIsRefusedBeforeDecoding) {
-  ScratchDirectory scratch("picture-scans");
-  const std::string good = [] {
-    write_jpeg("good.jpg", photo_like(64, 48));
-    return read_file("good.jpg");
-  }();
-  EXPECT_EQ(frontend::jpeg_layout(good).scans, 1);
-  EXPECT_TRUE(frontend::jpeg_layout(good).complete);
-  EXPECT_FALSE(frontend::jpeg_layout(good.substr(0, good.size() - 2)).complete);
-  // The header of the good file, then a thousand empty scans.
-  std::string endless = good.substr(0, good.find("\xFF\xDA"));
-  for (int i = 0; i < 1000; ++i) endless += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00\x12\x34", 12);
-  endless += "\xFF\xD9";
-  EXPECT_EQ(frontend::jpeg_layout(endless).scans, 1000);
-  testing_support::write_file("endless.jpg", endless);
-  const auto result = run_command(velca("picture --state s endless.jpg 2>&1"));
-  EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.out.find("endless.jpg: the JPEG picture is damaged (more scans than a picture needs: 1000)"),
-            std::string::npos)
-      << result.out;
-}

@@ -3,11 +3,13 @@
 
 #include "files/failure.hpp"
 #include "kit/command.hpp"
+#include "media/picture_gate.hpp"
 #include "media/png_file.hpp"
-#include "picture_files.hpp"
+#include "kit/files.hpp"
 
 namespace {
 
+using testing_support::read_file;
 using testing_support::ScratchDirectory;
 
 // `colours` distinct colours over a 640 x 400 picture, in stripes and noise.

@@ -12,13 +12,14 @@
 #include "kit/disk_host.hpp"
 #include "media/gif_recorder.hpp"
 #include "media/monitor_shape.hpp"
-#include "media/picture_image.hpp"
-#include "picture_files.hpp"
+#include "media/picture_gate.hpp"
+#include "kit/files.hpp"
 #include "kit/command.hpp"
 
 namespace {
 
 using testing_support::bin;
+using testing_support::read_file;
 using testing_support::run_command;
 using testing_support::ScratchDirectory;
 

@@ -10,12 +10,13 @@
 #include "media/png_file.hpp"
 #include "media/screenshot.hpp"
 #include "frontend/media/gif_reading.hpp"
-#include "frontend/media/picture_files.hpp"
+#include "kit/files.hpp"
 #include "kit/command.hpp"
 
 namespace {
 
 using testing_support::bin;
+using testing_support::read_file;
 using testing_support::run_command;
 using testing_support::ScratchDirectory;
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "patterns/pattern_generators.hpp"
-#include "media/picture_image.hpp"
+#include "media/picture_gate.hpp"
 #include "kit/command.hpp"
 #include "kit/files.hpp"
 
@@ -153,7 +153,7 @@ TEST(PatternCommand, MalformedInputGetsAMessageAndWritesNothing) {
       {"export good p.pgm --size x9", "--size x9"},
       {"export good p.pgm --for gimp", "gimp not in"},
       {"import text.png p", "text.png"},
-      {"import nothing.pgm p", "nothing.pgm: cannot be opened: No such file or directory"},
+      {"import nothing.pgm p", "nothing.pgm: cannot read the picture: No such file or directory"},
       {"preview short p.gif", "short.wpt: 100 bytes"},
       {"preview good p.gif --picture text.png", "text.png"},
       {"preview good p.gif --wait 10", "--wait"},

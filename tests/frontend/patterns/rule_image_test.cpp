@@ -10,7 +10,7 @@
 
 #include "patterns/pattern_generators.hpp"
 #include "patterns/pattern_store.hpp"
-#include "media/picture_image.hpp"
+#include "media/picture_gate.hpp"
 #include "media/png_file.hpp"
 #include "media/screenshot.hpp"
 #include "kit/command.hpp"

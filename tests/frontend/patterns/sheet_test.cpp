@@ -8,7 +8,7 @@
 #include "kit/command.hpp"
 #include "kit/failure_kind.hpp"
 #include "kit/files.hpp"
-#include "media/picture_image.hpp"
+#include "media/picture_gate.hpp"
 #include "media/png_file.hpp"
 #include "patterns/pattern_generators.hpp"
 #include "patterns/pattern_sheet.hpp"

@@ -14,7 +14,7 @@
 
 #include "frontend/media/gif_reading.hpp"
 #include "kit/command.hpp"
-#include "media/picture_image.hpp"
+#include "media/picture_gate.hpp"
 #include "offscreen.hpp"
 #include "pc98/boot.hpp"
 #include "pc98/machine.hpp"

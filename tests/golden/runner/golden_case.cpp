@@ -107,18 +107,28 @@ Outcome run_golden_case(const GoldenCase& golden_case, const fs::path& velca, co
   }
   const bool traced = fs::exists(expected / "trace-head");
   if (traced) run.insert(run.end(), {"--trace", "../trace.txt"});
+  Outcome outcome;
+  for (const auto& entry : fs::directory_iterator(expected)) {
+    const std::string name = entry.path().filename().string();
+    const std::string head = "screen-at-", tail = ".png";
+    if (name.size() <= head.size() + tail.size() || name.rfind(head, 0) != 0 ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+      continue;
+    const std::string when = name.substr(head.size(), name.size() - head.size() - tail.size());
+    outcome.screens[name] = scratch / name;
+    run.insert(run.end(), {"--screenshot-at", when + "=../" + name});
+  }
   run.insert(run.end(), golden_case.command.begin(), golden_case.command.end());
   Redirection redirection{golden_case.standard_input ? golden_case.folder / "stdin" : fs::path("/dev/null"),
                           scratch / "stdout", scratch / "stderr"};
 
-  Outcome outcome;
   outcome.status = run_velca(velca, run, work, redirection);
   outcome.standard_output = read_file(scratch / "stdout");
   outcome.standard_error = read_file(scratch / "stderr");
   if (traced) outcome.trace = read_file(scratch / "trace.txt");
   if (fs::exists(expected / "screen.png")) {
-    outcome.screenshot = scratch / "screen.png";
-    run_velca(velca, {"screenshot", "--state", state, outcome.screenshot.string()}, work, {});
+    outcome.screens["screen.png"] = scratch / "screen.png";
+    run_velca(velca, {"screenshot", "--state", state, outcome.screens["screen.png"].string()}, work, {});
   }
   for (const auto& entry : fs::directory_iterator(expected)) {
     const std::string name = entry.path().filename().string();

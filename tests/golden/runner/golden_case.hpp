@@ -10,6 +10,10 @@
 //   expected/stderr, expected/screen.png, expected/trace-head, expected/dump-WHAT
 //                      optional: what is written to standard error, what the monitor
 //                      shows at the end, the first lines of the trace, `velca dump WHAT`
+//   expected/screen-at-WHEN.png
+//                      optional, any number: what the monitor shows at WHEN during the
+//                      run, as `velca run --screenshot-at WHEN=FILE` takes it (192: at
+//                      the start of the run's 192nd retrace)
 //   expected/files/    every file the run creates or changes, with its bytes
 //   expected/fails     optional: why the run is known to differ (a fault not
 //                      mended yet): the case passes while it differs, and fails
@@ -42,7 +46,9 @@ struct Outcome {
   int status = -1;
   std::string standard_output, standard_error;
   std::string trace;                           // the whole trace, when one was asked for
-  std::filesystem::path screenshot;            // empty when none was asked for
+  // Each screen asked for, by its name in expected/ (screen.png,
+  // screen-at-WHEN.png), and where the run wrote it.
+  std::map<std::string, std::filesystem::path> screens;
   std::map<std::string, std::string> dumps;    // WHAT -> `velca dump WHAT`
   std::map<std::string, std::string> written;  // path in the working directory -> bytes
   std::vector<std::string> removed;            // files the working directory started with and lost

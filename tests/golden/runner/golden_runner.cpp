@@ -5,6 +5,9 @@
 // environment it writes what the run produced into the case's expected/
 // folder instead, printing what that changes; with VELCA_REBASELINE=new it
 // does so only for a case that has no expected outputs yet, and compares the others.
+//
+// velca_golden --same-screens PICTURE...: names each two of the pictures
+// that hold the same pixels, and exits 1 when any do.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -72,12 +75,13 @@ std::string differences(const fs::path& expected, const golden::Outcome& outcome
   for (const auto& [path, bytes] : outcome.written)
     if (!want.count(path)) report += "files/" + path + ": written (" + std::to_string(bytes.size()) + " bytes), but not expected\n";
   for (const std::string& path : outcome.removed) report += "files/" + path + ": removed\n";
-  if (!outcome.screenshot.empty())
-    report += golden::screen_difference(expected / "screen.png", outcome.screenshot, scratch / "screen-diff.png");
+  for (const auto& [name, screen] : outcome.screens)
+    report += golden::screen_difference(expected / name, screen,
+                                        scratch / (fs::path(name).stem().string() + "-diff.png"));
   return report;
 }
 
-void rebaseline(const fs::path& expected, const golden::Outcome& outcome) {
+void rebaseline(const fs::path& expected, const golden::Outcome& outcome, const fs::path& scratch) {
   write_file(expected / "status", std::to_string(outcome.status) + "\n");
   write_file(expected / "stdout", outcome.standard_output);
   if (fs::exists(expected / "stderr")) write_file(expected / "stderr", outcome.standard_error);
@@ -91,14 +95,36 @@ void rebaseline(const fs::path& expected, const golden::Outcome& outcome) {
     fs::create_directories((expected / "files" / path).parent_path());
     write_file(expected / "files" / path, bytes);
   }
-  if (!outcome.screenshot.empty()) fs::copy_file(outcome.screenshot, expected / "screen.png", fs::copy_options::overwrite_existing);
+  // A screen is compared by its pixels, so one that shows the same keeps its bytes.
+  for (const auto& [name, screen] : outcome.screens)
+    if (!golden::screen_difference(expected / name, screen, scratch / "rebaselined-diff.png").empty())
+      fs::copy_file(screen, expected / name, fs::copy_options::overwrite_existing);
+}
+
+int same_screens(int count, char** pictures) {
+  int same = 0;
+  for (int i = 0; i < count; ++i)
+    for (int j = i + 1; j < count; ++j)
+      if (golden::same_pixels(pictures[i], pictures[j])) {
+        std::printf("%s and %s show the same\n", pictures[i], pictures[j]);
+        ++same;
+      }
+  return same == 0 ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "--same-screens") {
+    try {
+      return same_screens(argc - 2, argv + 2);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "velca_golden: %s\n", error.what());
+      return 2;
+    }
+  }
   if (argc != 4) {
-    std::fprintf(stderr, "usage: velca_golden VELCA CASE SCRATCH\n");
+    std::fprintf(stderr, "usage: velca_golden VELCA CASE SCRATCH, or velca_golden --same-screens PICTURE...\n");
     return 2;
   }
   // Headless whatever desktop the tests run on.
@@ -112,7 +138,7 @@ int main(int argc, char** argv) {
     const char* switch_value = std::getenv("VELCA_REBASELINE");
     const std::string rebaseline_switch = switch_value ? switch_value : "";
     if (rebaseline_switch == "1" || (rebaseline_switch == "new" && golden_case.fresh)) {
-      rebaseline(folder / "expected", outcome);
+      rebaseline(folder / "expected", outcome, scratch);
       std::printf("%s: %s", folder.filename().c_str(), report.empty() ? "unchanged\n" : ("re-baselined\n" + report).c_str());
       return 0;
     }

@@ -3,22 +3,23 @@
 #include <algorithm>
 #include <exception>
 
-#include "media/picture_image.hpp"
+#include "media/picture_gate.hpp"
 #include "media/png_file.hpp"
 
 namespace golden {
 
 std::string screen_difference(const std::filesystem::path& expected, const std::filesystem::path& actual,
                               const std::filesystem::path& diff_picture) {
+  const std::string name = expected.filename().string();
   frontend::RgbImage want, got;
   try {
     want = frontend::decode_picture(expected);
     got = frontend::decode_picture(actual);
   } catch (const std::exception& error) {
-    return std::string("screen.png: ") + error.what() + "\n";
+    return name + ": " + error.what() + "\n";
   }
   if (want.width != got.width || want.height != got.height)
-    return "screen.png: expected " + std::to_string(want.width) + " x " + std::to_string(want.height) +
+    return name + ": expected " + std::to_string(want.width) + " x " + std::to_string(want.height) +
            " pixels, got " + std::to_string(got.width) + " x " + std::to_string(got.height) + "\n";
   frontend::RgbImage diff = got;
   long differing = 0;
@@ -37,9 +38,14 @@ std::string screen_difference(const std::filesystem::path& expected, const std::
     }
   if (differing == 0) return "";
   frontend::write_png(diff_picture, diff.rgb.data(), diff.width, diff.height);
-  return "screen.png: " + std::to_string(differing) + " pixels differ, within x " + std::to_string(left) + "-" +
+  return name + ": " + std::to_string(differing) + " pixels differ, within x " + std::to_string(left) + "-" +
          std::to_string(right) + ", y " + std::to_string(top) + "-" + std::to_string(bottom) + "; the screen is " +
          actual.string() + ", the differences in red on it " + diff_picture.string() + "\n";
+}
+
+bool same_pixels(const std::filesystem::path& a, const std::filesystem::path& b) {
+  const frontend::RgbImage first = frontend::decode_picture(a), second = frontend::decode_picture(b);
+  return first.width == second.width && first.height == second.height && first.rgb == second.rgb;
 }
 
 }  // namespace golden

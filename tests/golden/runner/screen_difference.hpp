@@ -12,4 +12,7 @@ namespace golden {
 std::string screen_difference(const std::filesystem::path& expected, const std::filesystem::path& actual,
                               const std::filesystem::path& diff_picture);
 
+// Whether the two pictures hold the same pixels; throws when one cannot be read.
+bool same_pixels(const std::filesystem::path& a, const std::filesystem::path& b);
+
 }  // namespace golden

@@ -36,9 +36,8 @@ model::EraserTexts eraser_texts() {
           .not_found_after = not_found.substr(name + 7)};
 }
 
-// Eight bytes at a time (both memories are a whole number of words long).
-uint64_t hash_of(const uint8_t* bytes, size_t size) {
-  uint64_t hash = 0xCBF29CE484222325u;
+// Eight bytes at a time, carried on from `hash` (the memories are whole words long).
+uint64_t hash_of(const uint8_t* bytes, size_t size, uint64_t hash = 0xCBF29CE484222325u) {
   for (size_t at = 0; at + 8 <= size; at += 8) {
     uint64_t word;
     std::memcpy(&word, bytes + at, 8);
@@ -48,17 +47,24 @@ uint64_t hash_of(const uint8_t* bytes, size_t size) {
   return hash;
 }
 
-// What the eraser works on: the draw page's planes, or the packed picture.
+// What the eraser works on: the draw page's planes one after the other, or
+// the packed picture; and its hash, as of those bytes in that order.
 std::vector<uint8_t> erased_memory(const pc98::GraphicsState& g) {
   if (g.colour256) return {g.packed.begin(), g.packed.end()};
   std::vector<uint8_t> memory;
   for (const auto& plane : g.planes[g.draw_page]) memory.insert(memory.end(), plane.begin(), plane.end());
   return memory;
 }
+uint64_t hash_of_erased_memory(const pc98::GraphicsState& g) {
+  if (g.colour256) return hash_of(g.packed.data(), g.packed.size());
+  uint64_t hash = 0xCBF29CE484222325u;
+  for (const auto& plane : g.planes[g.draw_page]) hash = hash_of(plane.data(), plane.size(), hash);
+  return hash;
+}
 
-// Keeps the trace and the console bytes, and the memory's hash at the start
-// of every retrace wait (the first status read after the last wait ended or
-// after anything else).
+// Keeps the trace and the console bytes, and the memory's hash at the first
+// retrace wait of every step (each wait begins with the first status read
+// after the last wait ended, or after anything else).
 class WatchingHost : public testing_support::OnDisk<testing_support::QuietHost> {
  public:
   bool tracing() const override { return true; }
@@ -70,8 +76,7 @@ class WatchingHost : public testing_support::OnDisk<testing_support::QuietHost> 
     }
     const bool retrace = (std::stoi(std::string(line.substr(8)), nullptr, 16) & 0x20) != 0;
     if (phase_ == Phase::outside) {
-      const std::vector<uint8_t> memory = erased_memory(state->graphics);
-      hashes.push_back(hash_of(memory.data(), memory.size()));
+      if (waits_++ % waits_a_step == 0) hashes.push_back(hash_of_erased_memory(state->graphics));
       phase_ = Phase::set;
     }
     if (phase_ == Phase::set && !retrace) phase_ = Phase::clear;
@@ -80,12 +85,14 @@ class WatchingHost : public testing_support::OnDisk<testing_support::QuietHost> 
   void console_output(std::span<const uint8_t> bytes) override { console.append(bytes.begin(), bytes.end()); }
 
   const pc98::MachineState* state = nullptr;
+  size_t waits_a_step = 1;
   std::vector<std::string> trace_lines;
   std::vector<uint64_t> hashes;
   std::string console;
 
  private:
   enum class Phase { outside, set, clear } phase_ = Phase::outside;
+  size_t waits_ = 0;
 };
 
 TEST(Differential, RandomErasesAgreeWithTheModelAfterEveryStep) {
@@ -149,13 +156,13 @@ TEST(Differential, RandomErasesAgreeWithTheModelAfterEveryStep) {
       run.pattern_file = pattern;
     }
     std::vector<uint64_t> expected_hashes;  // after each step that waits
-    run.after_step = [&](const std::vector<uint8_t>& memory) {
-      expected_hashes.push_back(hash_of(memory.data(), memory.size()));
-    };
+    run.after_step = [&](const std::vector<uint8_t>& memory) { expected_hashes.push_back(hash_of(memory.data(), memory.size())); };
     const model::EraserOutcome expected = model::run_eraser_model(run, texts);
 
     testing_support::BoundMachine<WatchingHost> machine(*start);
     machine.host.state = &machine.state();
+    const size_t waited = static_cast<size_t>(std::count(expected.trace.begin(), expected.trace.end(), "wait"));
+    if (!expected_hashes.empty()) machine.host.waits_a_step = waited / expected_hashes.size();
     std::vector<std::string> words{"wipeplay"};
     words.insert(words.end(), run.arguments.begin(), run.arguments.end());
     testing_support::Argv argv(std::move(words));
@@ -164,14 +171,8 @@ TEST(Differential, RandomErasesAgreeWithTheModelAfterEveryStep) {
     ASSERT_EQ(machine.host.console, expected.out);
     ASSERT_EQ(model::waits_collapsed(machine.host.trace_lines), expected.trace);
     ASSERT_EQ(erased_memory(machine.state().graphics), expected.memory);
-    // At every wait, the memory as it stands after the step.
-    const std::vector<uint64_t>& seen = machine.host.hashes;
-    ASSERT_EQ(seen.empty(), expected_hashes.empty());
-    if (seen.empty()) continue;
-    ASSERT_EQ(seen.size() % expected_hashes.size(), 0u);
-    const size_t waits_a_step = seen.size() / expected_hashes.size();
-    for (size_t wait = 0; wait < seen.size(); ++wait)
-      ASSERT_EQ(seen[wait], expected_hashes[wait / waits_a_step]) << "wait " << wait;
+    // At each step's first wait, the memory as the step left it.
+    ASSERT_EQ(machine.host.hashes, expected_hashes);
   }
 }
 

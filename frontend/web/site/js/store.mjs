@@ -144,7 +144,7 @@ export class Store {
 }
 
 function oldName(file) {
-  if (typeof file !== "string" || !file.endsWith(".wpt")) return null;
+  if (typeof file !== "string" || !file.endsWith(".wpt") || /[^\x00-\xff]/.test(file)) return null;
   try {
     return new TextDecoder("utf-8", { fatal: true }).decode(Uint8Array.from(file.slice(0, -4), (c) => c.charCodeAt(0)));
   } catch {

@@ -108,27 +108,31 @@ export class Tools {
   // .wpt files, each under its file's name as the programs open it.
   async openPatterns(files) {
     const opened = [], refused = [], unkept = [];
+    let unkeptReason = "";
     for (const file of files) {
-      const stem = file.name.replace(/\.wpt$/i, "");
       let name;
       try {
-        name = this.app.patterns.canonical(stem);
+        name = this.app.patterns.canonical(file.name.replace(/\.wpt$/i, ""));
       } catch (error) {
         refused.push(`${file.name}: ${error.message}`);
         continue;
       }
-      if (file.size > 256) {
-        refused.push(`${file.name}: ${file.size} bytes, but a pattern file holds 256`);
+      if (file.size !== 256) {
+        refused.push(`${file.name}: ${file.size} bytes, but a pattern file holds exactly 256`);
         continue;
       }
       const problem = this.app.patterns.put(name, new Uint8Array(await file.arrayBuffer()));
-      (problem ? unkept : opened).push(name);
-      if (problem) unkept.reason = problem;
+      if (problem) {
+        unkept.push(name);
+        unkeptReason = problem;
+      } else {
+        opened.push(name);
+      }
     }
     this.app.patterns.show(opened.at(-1) ?? unkept.at(-1));
     const said = [];
     if (opened.length) said.push(`Opened ${opened.join(", ")}`);
-    if (unkept.length) said.push(`Opened but not kept in this browser: ${unkept.join(", ")} (${unkept.reason})`);
+    if (unkept.length) said.push(`Opened but not kept in this browser: ${unkept.join(", ")} (${unkeptReason})`);
     if (refused.length) said.push(`Could not open ${refused.join("; ")}`);
     (refused.length || unkept.length ? status.failed : status.done)(said.join(". "));
   }
@@ -164,7 +168,7 @@ export class Tools {
     const files = [this.patternFile(name)];
     if (this.lastPicture) files.push(["/tmp/preview-picture", this.lastPicture]);
     const answer = await this.inWorker(`Recording a preview of ${name}`, {
-      call: "preview", files, pictures: ["/tmp/preview-picture"], machine: null, output: "/tmp/preview.gif",
+      call: "preview", files, machine: null, output: "/tmp/preview.gif",
       args: [name, Number(waitDigit()), Number($("picture-mode").value), this.lastPicture ? "/tmp/preview-picture" : "",
         "/tmp/preview.gif"],
     });
@@ -203,7 +207,7 @@ export class Tools {
         continue;
       }
       const answer = await this.inWorker(`Importing ${file.name}`, {
-        call: "rule_import", files: [["/tmp/rule", new Uint8Array(await file.arrayBuffer())]], pictures: ["/tmp/rule"],
+        call: "rule_import", files: [["/tmp/rule", new Uint8Array(await file.arrayBuffer())]],
         machine: null, output: this.app.patterns.path(name), args: ["/tmp/rule", $("tool").value, name],
       });
       if (answer.stopped) {
@@ -230,7 +234,7 @@ export class Tools {
     if (this.app.programs.busy) return status.failed(`Could not open ${file.name}: a program is running; stop it first.`);
     const bytes = new Uint8Array(await file.arrayBuffer());
     const answer = await this.inWorker(`Opening ${file.name}`, {
-      call: "picture", files: [["/tmp/picture", bytes]], pictures: ["/tmp/picture"], machine: this.app.velca.saveMachine(), output: "machine",
+      call: "picture", files: [["/tmp/picture", bytes]], machine: this.app.velca.saveMachine(), output: "machine",
       args: ["/tmp/picture", Number($("picture-mode").value), Number($("picture-fit").value),
         $("picture-dither").checked ? 1 : 0, Number($("picture-aspect").value)],
     });

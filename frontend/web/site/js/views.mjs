@@ -19,7 +19,7 @@ export class PatternViews {
     const files = names.map((name) => [this.patterns.path(name), this.patterns.bytes(name)]);
     if (picture) files.push([kPicture, picture]);
     const answer = await this.jobs.run({
-      files, pictures: [kPicture], machine: null,
+      files, machine: null,
       steps: names.map((name) => ({ call: "pattern_card", args: [name, picture ? kPicture : "", kOrder, kDissolve],
         output: [kOrder, kDissolve] })),
     });

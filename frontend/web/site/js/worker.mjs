@@ -22,28 +22,13 @@ const ready = loadModule({
   printErr: () => {},
 });
 
-// A picture as the module reads it: a PNG as it is; any other picture the
-// browser can read (JPEG, GIF, WebP, BMP, …) as a PNG the browser makes of it.
-async function asPng(bytes) {
-  if (bytes[0] === 0x89 && bytes[1] === 0x50 && bytes[2] === 0x4e && bytes[3] === 0x47) return bytes;
-  if (bytes[0] === 0x50 && bytes[1] === 0x35) return bytes;  // a PGM, which the rule-image reader takes
-  let bitmap;
-  try {
-    bitmap = await createImageBitmap(new Blob([bytes]), { premultiplyAlpha: "none", colorSpaceConversion: "none" });
-  } catch {
-    return bytes;  // the module says what it is not
-  }
-  const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-  canvas.getContext("2d").drawImage(bitmap, 0, 0);
-  return new Uint8Array(await (await canvas.convertToBlob({ type: "image/png" })).arrayBuffer());
-}
-
 async function run(velca, job) {
   const { FS } = velca;
   for (const folder of [kWorkFolder, "/tmp"]) if (!FS.analyzePath(folder).exists) FS.mkdir(folder);
   FS.chdir(kWorkFolder);
-  for (const [path, bytes] of job.files)
-    FS.writeFile(path, job.pictures?.includes(path) ? await asPng(bytes) : bytes);
+  // A picture goes to the module as its file's bytes, which the module's
+  // picture gate checks and decodes: the browser decodes nothing.
+  for (const [path, bytes] of job.files) FS.writeFile(path, bytes);
   try {
     if (job.machine) {
       const loaded = velca.loadMachine(job.machine);
@@ -66,9 +51,8 @@ async function run(velca, job) {
   }
 }
 
-// { files: [[path, bytes]], pictures (those of the files that are pictures), machine (bytes or null),
-//   and one step { call, args, output } or steps: [those]; an output is a path, a list of them, or
-//   "machine" }
+// { files: [[path, bytes]], machine (bytes or null), and one step { call, args, output } or
+//   steps: [those]; an output is a path, a list of them, or "machine" }
 onmessage = async ({ data: job }) => {
   let answer;
   try {

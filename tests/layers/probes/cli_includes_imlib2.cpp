@@ -1,2 +1,0 @@
-// The command line reading the pictures' decoder.
-#include <Imlib2.h>

@@ -1,0 +1,2 @@
+// The command line reading a picture format itself.
+#include <spng.h>
