@@ -70,7 +70,7 @@ fuzz:
 	    || { tail -n 40 $(FUZZ_BUILD)/fuzz_$$t.log; exit 1; }; \
 	done
 
-BENCH_PACKAGES := ffmpeg gifsicle
+BENCH_PACKAGES := ffmpeg gifsicle melt imagemagick optipng
 
 bench: build
 	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(BENCH_PACKAGES)"

@@ -46,7 +46,7 @@
 namespace {
 
 struct Job {
-  std::filesystem::path directory = std::filesystem::temp_directory_path() / "velca-bench-record";
+  std::filesystem::path directory = std::filesystem::path(std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path()) / "velca-bench-record";
   ErasePattern pattern = *frontend::generate_pattern("random");
   frontend::IndexedPicture picture = frontend::demo_picture(frontend::PictureMode::colour16);
   std::unique_ptr<pc98::MachineState> start = pc98::boot_state(pc98::ColourMode::colour16);
@@ -203,9 +203,9 @@ void BM_LzwCgif(benchmark::State& state) {
 }
 BENCHMARK(BM_LzwCgif)->Unit(benchmark::kMillisecond);
 
-// The floor: greedy LZW, each string's extension found in a direct table
-// (checked against the string it names, so that the table is never cleared),
-// the codes packed into bytes; no sub-blocks, no run of any kind taken faster.
+// The floor: greedy LZW, each string's extension found in a direct table of
+// the frame's alphabet, cleared whenever the codes start again, the codes
+// packed into bytes; no sub-blocks, no run of any kind taken faster.
 class PlainLzw {
  public:
   size_t compress(const uint8_t* pixels, size_t count, int code_size) {
@@ -219,12 +219,14 @@ class PlainLzw {
       for (held += width; held >= 8; held -= 8, bits >>= 8) bytes_.push_back(uint8_t(bits));
       if (next >= 1 << width && width < 12) ++width;
     };
+    const size_t table = size_t(4096) << code_size;
+    std::fill_n(child_.begin(), table, uint16_t{0});
     put(clear);
     int string = pixels[0];
     for (size_t i = 1; i < count; ++i) {
       const uint8_t pixel = pixels[i];
-      const int longer = child_[size_t(string) << 8 | pixel];
-      if (longer > end && longer < next && prefix_[longer] == string && last_[longer] == pixel) {
+      uint16_t& longer = child_[size_t(string) << code_size | pixel];
+      if (longer != 0) {
         string = longer;
         continue;
       }
@@ -232,9 +234,9 @@ class PlainLzw {
       if (next == 4095) {
         put(clear);
         next = end + 1, width = code_size + 1;
+        std::fill_n(child_.begin(), table, uint16_t{0});
       } else {
-        child_[size_t(string) << 8 | pixel] = uint16_t(next);
-        prefix_[next] = uint16_t(string), last_[next] = pixel, ++next;
+        longer = uint16_t(next++);
       }
       string = pixel;
     }
@@ -246,8 +248,6 @@ class PlainLzw {
 
  private:
   std::vector<uint16_t> child_ = std::vector<uint16_t>(4096 << 8);
-  std::array<uint16_t, 4096> prefix_{};
-  std::array<uint8_t, 4096> last_{};
   std::vector<uint8_t> bytes_;
 };
 

@@ -125,6 +125,7 @@ enum class LineCoding : uint8_t {
 
 struct LineFacts {
   int changed = 0;               // pixels that differ from the picture shown
+  size_t first_change = 0;       // where they stand in the survey's list of changes
   bool one_colour = false;       // a changed line all of one colour
   bool other_colours = false;    // unchanged pixels of another colour than the new one
 };
@@ -132,6 +133,9 @@ struct LineFacts {
 // The lines of a frame's rectangle, and what they hold together.
 struct Survey {
   std::vector<LineFacts> lines;
+  // Every changed pixel, line after line: where it stands in its line, and its index.
+  std::vector<uint16_t> change_at;
+  std::vector<uint8_t> change_index;
   std::optional<pc98::Rgb> new_colour;  // the colour of every change, when they share one
   bool mostly_new_colour = false;       // fewer unchanged pixels of other colours than changes
 };
@@ -177,11 +181,13 @@ Survey survey(PictureView picture, PictureView shown, const FrameCode& code, con
     if (!differs[size_t(row)]) continue;
     LineFacts& facts = result.lines[size_t(row)];
     facts.one_colour = one_colour(now, code.width);
+    facts.first_change = result.change_at.size();
     for_each_change(now, before, code.width, [&](int x) {
       ++facts.changed;
       if (!result.new_colour) result.new_colour = now[x];
       else if (!same(now[x], *result.new_colour)) one_new_colour = false;
-      colours.index_of(now[x]);
+      result.change_at.push_back(uint16_t(x));
+      result.change_index.push_back(colours.index_of(now[x]));
     });
     changed += facts.changed;
   }
@@ -211,19 +217,20 @@ LineCoding coding_of(const LineFacts& facts, const Survey& survey, bool exact_co
   return exact_colours && facts.one_colour ? LineCoding::colour : LineCoding::changes;
 }
 
-void code_line(LineCoding coding, const pc98::Rgb* now, const pc98::Rgb* before, int width,
-               const std::optional<pc98::Rgb>& new_colour, FrameColours& colours, uint8_t* out) {
+void code_line(LineCoding coding, const pc98::Rgb* now, const LineFacts& facts, const Survey& survey, int width,
+               FrameColours& colours, uint8_t* out) {
   switch (coding) {
     case LineCoding::changes:
       std::fill(out, out + width, uint8_t(kTransparent));
-      for_each_change(now, before, width, [&](int x) { out[x] = colours.index_of(now[x]); });
+      for (size_t change = facts.first_change; change < facts.first_change + size_t(facts.changed); ++change)
+        out[survey.change_at[change]] = survey.change_index[change];
       break;
     case LineCoding::colour:
       std::fill(out, out + width, colours.index_of(now[0]));
       break;
     case LineCoding::colour_runs: {
-      const uint8_t index = colours.index_of(*new_colour);
-      for (int x = 0; x < width; ++x) out[x] = same(now[x], *new_colour) ? index : uint8_t(kTransparent);
+      const uint8_t index = colours.index_of(*survey.new_colour);
+      for (int x = 0; x < width; ++x) out[x] = same(now[x], *survey.new_colour) ? index : uint8_t(kTransparent);
       break;
     }
     case LineCoding::transparent:
@@ -259,8 +266,8 @@ void code_change(PictureView picture, PictureView shown, int first_line, int end
   code.indices.resize(size_t(code.width) * code.height);
   for (int row = 0; row < code.height; ++row) {
     const int y = code.top + row;
-    code_line(coding_of(lines.lines[size_t(row)], lines, colours.exact()), picture.line(y) + code.left,
-              shown.line(y) + code.left, code.width, lines.new_colour, colours,
+    const LineFacts& facts = lines.lines[size_t(row)];
+    code_line(coding_of(facts, lines, colours.exact()), picture.line(y) + code.left, facts, lines, code.width, colours,
               &code.indices[size_t(row) * code.width]);
   }
 }

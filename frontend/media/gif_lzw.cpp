@@ -25,7 +25,13 @@ size_t run_length(const uint8_t* from, size_t limit, uint8_t index) {
 
 }  // namespace
 
-GifLzw::GifLzw() : extension_(size_t(kCodes) << 8) {}
+GifLzw::GifLzw() : extension_(size_t(kCodes) << 8) { filled_.reserve(kCodes); }
+
+// Only the entries set are cleared, a few thousand at most, not the table.
+void GifLzw::forget_strings() {
+  for (const uint32_t entry : filled_) extension_[entry] = 0;
+  filled_.clear();
+}
 
 void GifLzw::compress(std::span<const uint8_t> indices, int code_size, std::vector<uint8_t>& out) {
   const int clear = 1 << code_size, end_code = clear + 1;
@@ -36,10 +42,11 @@ void GifLzw::compress(std::span<const uint8_t> indices, int code_size, std::vect
   // every shorter run has one too, so a run that reaches past it is
   // crossed in one step.
   std::array<uint16_t, 256> run_code, run_codes;
-  const auto forget_runs = [&] {
+  const auto start_again = [&] {
+    forget_strings();
     for (int index = 0; index < clear; ++index) run_code[index] = uint16_t(index), run_codes[index] = 1;
   };
-  forget_runs();
+  start_again();
 
   bytes_.clear();
   uint64_t pending = 0;  // bits not yet in bytes_, lowest first
@@ -60,12 +67,12 @@ void GifLzw::compress(std::span<const uint8_t> indices, int code_size, std::vect
       next = end_code + 1;
       width = code_size + 1;
       widen_at = 1 << width;
-      forget_runs();
+      start_again();
       return;
     }
-    extension_[size_t(string) << code_size | index] = uint16_t(next);
-    prefix_[next] = uint16_t(string);
-    last_[next] = index;
+    const uint32_t entry = uint32_t(string) << code_size | index;
+    extension_[entry] = uint16_t(next);
+    filled_.push_back(entry);
     if (run_code[index] == string) run_code[index] = uint16_t(next), ++run_codes[index];
     ++next;
   };
@@ -88,8 +95,7 @@ void GifLzw::compress(std::span<const uint8_t> indices, int code_size, std::vect
       }
     }
     const uint8_t index = pixels[at++];
-    const int longer = extension_[size_t(string) << code_size | index];
-    if (longer > end_code && longer < next && prefix_[longer] == string && last_[longer] == index) {
+    if (const int longer = extension_[size_t(string) << code_size | index]) {
       string = longer;
       one_index = false;
     } else {

@@ -1,16 +1,17 @@
 // GIF's LZW compression of a frame's indices, written here rather than left
-// to giflib: compressing is most of what a recording costs (over half of a
-// preview's time went to giflib's hashed LZW), and neither giflib nor
-// Debian's libcgif comes within 1.3x of a plain LZW on the same frames
-// (make bench measures all three). This one finds each string's extension
-// in a direct table, and crosses a run of one index (most of a dissolve's
-// frame is the transparent index) a whole known run string at a time, so
-// that a long run costs a few steps instead of one a pixel. It makes the
-// same codes as giflib's greedy encoder, bit for bit: the same clear when
-// the table is full, the same code widths, the same sub-blocks; giflib
-// still writes everything around them.
+// to a library: compressing was most of what a recording cost (over half of
+// a preview's time went to giflib's hashed LZW). On a dissolve's frames
+// (make bench measures each on the recorder's own) giflib takes about 5.6 ns
+// a pixel and Debian's libcgif about 4, close to a plain greedy LZW; both
+// take every pixel one step at a time, while most of such a frame is one long
+// run of the transparent index (and libcgif takes only whole frames, coded
+// its own way). This one finds each string's extension in a direct table, and
+// crosses a run of one index a whole known run string at a time, so that a
+// long run costs a few steps instead of one a pixel: about 0.6 ns a pixel. It
+// makes the same codes as giflib's greedy encoder, bit for bit: the same
+// clear when the table is full, the same code widths, the same sub-blocks;
+// giflib still writes everything around them.
 #pragma once
-#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -30,10 +31,11 @@ class GifLzw {
  private:
   static constexpr int kCodes = 4096;  // 12 bits
 
-  std::vector<uint16_t> extension_;      // (code << code_size | index): the code of that string, if still valid
-  std::array<uint16_t, kCodes> prefix_;  // each code's string but its last index
-  std::array<uint8_t, kCodes> last_;     // and that index
-  std::vector<uint8_t> bytes_;           // the codes packed, before they are cut into sub-blocks
+  void forget_strings();
+
+  std::vector<uint16_t> extension_;  // (code << code_size | index): the code of that string, 0 for none
+  std::vector<uint32_t> filled_;     // the entries of extension_ set since the codes last started again
+  std::vector<uint8_t> bytes_;       // the codes packed, before they are cut into sub-blocks
 };
 
 }  // namespace frontend
