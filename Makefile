@@ -4,17 +4,18 @@ BUILD ?= build
 SAN_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 WEB_BUILD ?= build-web
+DEB_BUILD ?= build-deb
 FUZZ_SECONDS ?= 10
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
 DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev \
   libcli11-dev libcgif-dev libdeflate-dev libsdl2-dev libfreetype-dev xfonts-shinonome libpng-dev libspng-dev libjpeg62-turbo-dev \
-  libgif-dev libwebp-dev libstb-dev libimagequant-dev libavcodec-dev libavformat-dev libswscale-dev man-db
+  libgif-dev libwebp-dev libstb-dev libimagequant-dev libavcodec-dev libavformat-dev libswscale-dev man-db dpkg-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps configure build demo test test-sanitize rebaseline rebaseline-new bench install uninstall fuzz web web-configure web-serve test-web bench-web clean
+.PHONY: deps configure build demo test test-sanitize rebaseline rebaseline-new bench install uninstall deb fuzz web web-configure web-serve test-web bench-web clean
 
 # Installs whichever of DEBIAN_PACKAGES is missing; the targets that need more
 # packages call it with their own added.
@@ -135,5 +136,15 @@ uninstall: build
 	done; \
 	find . -depth -type d \( -name velca -o -path '*/velca/*' \) | while read -r folder; do rmdir "$(PREFIX)/$$folder" 2>/dev/null || true; done
 
+# The Debian package, $(DEB_BUILD)/velca_VERSION_ARCH.deb: a Release build for
+# /usr of what the package holds (not the tests), packaged by CPack
+# (cmake/package.cmake). Install it with `apt install ./$(DEB_BUILD)/velca_*.deb`.
+deb: configure
+	@[ -f $(DEB_BUILD)/build.ninja ] || cmake -G Ninja -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_INSTALL_PREFIX=/usr -DVELCA_BENCH=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON
+	cmake --build $(DEB_BUILD) -j $(JOBS) --target velca wipeplay wipemake velca_window_module velca_video_module docs
+	cd $(DEB_BUILD) && cpack -G DEB
+	@ls -l $(DEB_BUILD)/velca_*.deb
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(DEB_BUILD)

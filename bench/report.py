@@ -364,6 +364,58 @@ def previews(work):
          f"the same)")
 
 
+# --- pictures in -----------------------------------------------------------
+
+def run_to_status(command, status, env=None):
+    """Wall seconds and peak memory (KiB) of one process that must end with `status`."""
+    start = time.perf_counter()
+    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, raw, usage = os.wait4(process.pid, 0)
+    wall = time.perf_counter() - start
+    if os.waitstatus_to_exitcode(raw) != status:
+        raise RuntimeError(f"{' '.join(command)} ended with status {os.waitstatus_to_exitcode(raw)}, not {status}")
+    return wall, usage.ru_maxrss
+
+
+def pictures(work):
+    """The picture gate: the hostile files of the tests refused at once and in little memory, leaving no
+    file behind; the largest picture read (40 million pixels) of each format, and as rule images."""
+    section("Pictures in, through the gate")
+    refused, largest, scratch = (os.path.join(work, name) for name in ("refused", "largest", "scratch"))
+    tool = binary("velca_test_pictures")
+    subprocess.run([tool, "refused", refused], check=True)
+    subprocess.run([tool, "largest", largest], check=True)
+    os.makedirs(scratch)
+    env = dict(os.environ, TMPDIR=scratch)
+    state = os.path.join(work, "pictures.state")
+    walls, memories = [], []
+    for name in sorted(os.listdir(refused)):
+        runs = [run_to_status([binary("velca"), "picture", "--state", state, os.path.join(refused, name)], 1, env)
+                for _ in range(5)]
+        walls.append(statistics.median(run[0] for run in runs))
+        memories.append(max(run[1] for run in runs))
+    figure("pictures", f"the slowest of {len(walls)} hostile files refused, wall time", [max(walls)], "s",
+           "<= 0.2 s", lambda s: s <= 0.2, digits=3)
+    figure("pictures", "their largest peak memory", [max(memories) / 1024], "MiB", "<= 64 MiB", lambda m: m <= 64,
+           digits=1)
+    figure("pictures", "files they left in TMPDIR", [len(os.listdir(scratch))], "files", "0", lambda n: n == 0,
+           digits=0)
+    # The largest of each format, and 40 million pixels as rule images (a 16-bit PGM, and the 6000 x 6600
+    # PNG that took 432 MB when luma was kept in 64 bits).
+    velca("pattern", "export", os.path.join(work, "pat"), os.path.join(largest, "rule.pgm"), "--size", "8000x5000")
+    velca("pattern", "export", os.path.join(work, "pat"), os.path.join(largest, "rule.png"), "--size", "6000x6600")
+    jobs = [(f"velca picture {name}", ["picture", "--state", state, os.path.join(largest, name)])
+            for name in sorted(os.listdir(largest)) if name.startswith("largest")]
+    jobs += [(f"velca pattern import {name}", ["pattern", "import", os.path.join(largest, name), os.path.join(work, "b")])
+             for name in ("rule.pgm", "rule.png")]
+    most = 12 * 40_000_000 / 2**20  # twelve bytes for each pixel allowed
+    for shown, arguments in jobs:
+        runs = [run_to_status([binary("velca"), *arguments], 0) for _ in range(3)]
+        figure("pictures", f"{shown}: peak memory", [run[1] / 1024 for run in runs], "MiB", f"<= {most:.0f} MiB",
+               lambda m: m <= most, digits=0)
+        figure("pictures", f"{shown}: wall time", [run[0] for run in runs], "s", "<= 2 s", lambda t: t <= 2)
+
+
 # --- against the tools users would pick ------------------------------------
 
 RETRACE_HZ = 1e9 / 17_724_211  # the PC-98's vertical refresh, pc98/raster.hpp
@@ -514,7 +566,7 @@ def batches(work):
          f"the GIFs {'are' if same else 'are NOT'} the same)")
 
 
-SECTIONS = ("machine", "erasers", "start-up", "files", "previews", "batches", "tools", "pacing", "window")
+SECTIONS = ("machine", "erasers", "start-up", "files", "pictures", "previews", "batches", "tools", "pacing", "window")
 
 
 def main():
@@ -535,7 +587,7 @@ def main():
     try:
         with open(os.path.join(work, "pat.wpt"), "wb") as f:
             f.write(bytes((i * 7) % 256 for i in range(256)))
-        for name, run in (("start-up", start_up), ("files", files), ("previews", previews), ("batches", batches),
+        for name, run in (("start-up", start_up), ("files", files), ("pictures", pictures), ("previews", previews), ("batches", batches),
                           ("tools", against_tools), ("pacing", pacing), ("window", window)):
             if name in chosen:
                 run(work)

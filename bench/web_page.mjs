@@ -4,7 +4,7 @@
 // dissolve to its last), and the longest main-thread task while a preview is
 // recorded. Run by
 // make bench-web after make web; each figure is a reading, not a test.
-import { readdirSync, readFileSync, statSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
 import { createRequire } from "node:module";
@@ -15,10 +15,11 @@ const { chromium } = createRequire(import.meta.url)("playwright-core");
 const line = (figure, value, aim, good) =>
   console.log(`${figure.padEnd(58)} ${value.padStart(14)}   aim ${aim.padEnd(14)} ${good ? "meets" : "misses"}`);
 
+// The site's files are those its service worker keeps, and the worker itself.
+const worker = readFileSync(join(site, "sw.js"), "utf8");
+const files = ["sw.js", ...JSON.parse(/const kFiles = (\[.*\]);/.exec(worker)[1]).filter((file) => file !== "./")];
 let gzipped = 0;
-for (const file of readdirSync(site)) {
-  if (statSync(join(site, file)).isFile()) gzipped += gzipSync(readFileSync(join(site, file)), { level: 9 }).length;
-}
+for (const file of files) gzipped += gzipSync(readFileSync(join(site, file)), { level: 9 }).length;
 line("site, gzipped", `${(gzipped / 1024).toFixed(0)} KiB`, "<= 1024 KiB", gzipped <= 1024 * 1024);
 
 const server = await serveSite(site, 0);

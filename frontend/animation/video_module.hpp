@@ -3,18 +3,18 @@
 // video writer is built as a module of its own (lib/velca/video.so beside
 // bin/, the window module's neighbour) that velca loads only to write a video;
 // it takes the rest of the front end from the executable, which both come from
-// the same build (files/module_loader.hpp).
+// the same build, as the module's note says (files/module_loader.hpp).
 #pragma once
 #include "animation/video_writer.hpp"
-#include "files/module_loader.hpp"
+
+// Raised whenever what crosses between the executable and the module changes.
+#define VELCA_VIDEO_MODULE_INTERFACE 2  // 2: the build in the module's note, no longer in its table
 
 namespace frontend {
 
-// Raised whenever what crosses between the executable and the module changes.
-inline constexpr int kVideoModuleInterface = 1;
+inline constexpr int kVideoModuleInterface = VELCA_VIDEO_MODULE_INTERFACE;
 
 struct VideoModule {
-  ModuleHead head;  // kVideoModuleInterface and the version of the module's build
   std::unique_ptr<RecordingSink> (*make_video_writer)(const std::filesystem::path& path, VideoContainer container,
                                                       PictureShape shape, const VideoOptions& options);
 };

@@ -3,9 +3,9 @@
 namespace frontend {
 namespace {
 
-// The version is this build's own, compiled in here: every other function the
-// module calls comes from the executable that loaded it.
-constexpr VideoModule kModule{{kVideoModuleInterface, VELCA_VERSION}, make_video_writer};
+// Every function the module calls but this one comes from the executable
+// that loaded it; the build that made the module is in its note.
+constexpr VideoModule kModule{make_video_writer};
 
 }  // namespace
 }  // namespace frontend

@@ -152,7 +152,17 @@ class VideoWriter : public RecordingSink {
     stream_->time_base = period_;
     stream_->avg_frame_rate = stream_->r_frame_rate = av_inv_q(period_);
     check(avcodec_parameters_from_context(stream_->codecpar, encoder_), "cannot start the file");
-    check(avformat_write_header(muxer_, nullptr), "cannot start the file");
+    // A pipe or a device cannot go back to complete the file's header at the
+    // end: there WebM is written as a live stream and MP4 in fragments, each
+    // whole as it is written.
+    AVDictionary* settings = nullptr;
+    if (::lseek(file_.descriptor(), 0, SEEK_CUR) < 0) {
+      muxer_->pb->seekable = 0;
+      if (container == VideoContainer::mp4) av_dict_set(&settings, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+    }
+    const int started = avformat_write_header(muxer_, &settings);
+    av_dict_free(&settings);
+    check(started, "cannot start the file");
   }
 
   // The picture, in every frame whose time comes before `until_ns` (and, for

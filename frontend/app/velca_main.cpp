@@ -1,6 +1,6 @@
 // velca: the machine's front panel: run programs on it, reset it, look inside.
-#include "app/interruptions.hpp"
 #include "cli/velca_command.hpp"
+#include "files/interruptions.hpp"
 #include "files/standard_output.hpp"
 
 int main(int argc, char** argv) {

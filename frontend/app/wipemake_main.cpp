@@ -1,6 +1,6 @@
 // wipemake: the pattern editor on the user's machine.
-#include "app/interruptions.hpp"
 #include "app/program_command.hpp"
+#include "files/interruptions.hpp"
 #include "files/standard_output.hpp"
 
 int main(int argc, char** argv) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli/commands.hpp"
+#include "files/display_name.hpp"
 #include "cli/recordings.hpp"
 #include "files/failure.hpp"
 #include "media/demo_picture.hpp"
@@ -85,7 +86,7 @@ int run_demo(const DemoSettings& settings) {
     status = run_program(options);
   }
   if (status == 0 && gif != "-") {
-    std::printf("%s\n", gif.c_str());
+    std::printf("%s\n", escaped_name(gif.native()).c_str());
     if (!display_in_environment())
       report_info("no display here, so the demo played only into that GIF: open it in a web browser or an image "
                   "viewer (on a desktop, velca demo also plays it in a window)");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/commands.hpp"
+#include "files/display_name.hpp"
 #include "files/failure.hpp"
 #include "media/demo_picture.hpp"
 #include "media/picture_road.hpp"
@@ -44,7 +45,7 @@ constexpr const char* kPatternNameHelp =
 // given with ".wpt" appended, says which file it wrote.
 void save_and_tell(const std::string& name, const ErasePattern& pattern) {
   const std::string path = save_pattern(name, pattern);
-  if (path != name + ".wpt" && path != name) report_info("wrote " + path);
+  if (path != name + ".wpt" && path != name) report_info("wrote " + escaped_name(path));
 }
 
 RulePolarity polarity_of(const std::string& tool) {
@@ -161,7 +162,8 @@ void add_import(CLI::App& pattern, int& status) {
   };
   auto settings = std::make_shared<Settings>();
   CLI::App* command = pattern.add_subcommand("import", "Make a pattern from a greyscale rule image");
-  command->add_option("IMAGE", settings->image, "PGM, PNG or any picture: 16 x 16, repeating every 16 pixels, or scaled")
+  command->add_option("IMAGE", settings->image, "A PGM, a PPM or any picture velca picture reads (- for standard input): 16 x 16, repeating every 16 "
+                      "pixels, or scaled")
       ->required();
   command->add_option("NAME", settings->name, "Pattern name to write")->required();
   add_tool_option(*command, settings->tool, "The tool the image was made for. " + std::string(kPolarityHelp));
@@ -221,7 +223,7 @@ void add_sheet(CLI::App& pattern, int& status) {
                       "Patterns (NAME.wpt, or a bundled kind) and folders of .wpt files (default: the bundled "
                       "patterns)");
   command->add_option("--picture", settings->picture,
-                      "Picture to dissolve, fitted as velca picture does (default: the demo picture)")
+                      "Picture to dissolve, fitted as velca picture does (default: the demo picture; - for standard input)")
       ->option_text("FILE");
   command->footer("The order picture shades each cell from black (step 0) to white (step 255); the other shows the "
                   "middle of the picture, at the screen's own scale, once steps 0-127 have erased it.");

@@ -1,13 +1,11 @@
 // velca pattern preview: a pattern played by wipeplay over a picture on a
 // machine of its own, recorded as a GIF made to be watched.
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,7 +14,9 @@
 #include "cli/commands.hpp"
 #include "cli/recordings.hpp"
 #include "files/failure.hpp"
-#include "files/owned_links.hpp"
+#include "files/output_file.hpp"
+#include "files/path_resolver.hpp"
+#include "files/worker_processes.hpp"
 #include "headless/run_progress.hpp"
 #include "patterns/pattern_store.hpp"
 #include "run/preview.hpp"
@@ -53,18 +53,28 @@ int record_one(const PreviewSettings& settings, const ErasePattern& pattern, con
                                                 .rate = settings.rate}));
 }
 
+// The file the writer would write for `out`, where the resolver leads it:
+// its device and inode, or its folder's and its name; or, where DIR is not
+// made yet (nothing in it can lead elsewhere), its path.
+std::string written_file(const std::filesystem::path& out) {
+  const Resolution resolved = resolve_path(out);
+  struct stat folder {};
+  if (!resolved || ::fstat(resolved.end.folder.get(), &folder) != 0)
+    return "path " + std::filesystem::absolute(out).lexically_normal().string();
+  const struct stat& file = resolved.end.exists ? resolved.end.status : folder;
+  return std::to_string(file.st_dev) + ":" + std::to_string(file.st_ino) + (resolved.end.exists ? "" : "/" + resolved.end.name);
+}
+
 // The batch's files, DIR/NAME.gif for each pattern named; two names that
 // would write one file (`sub/ring` and `ring`, or one name twice) are
 // refused before anything is written.
 std::vector<std::filesystem::path> batch_outputs(const std::filesystem::path& out_dir,
                                                  const std::vector<std::string>& names) {
-  std::vector<std::filesystem::path> outs, files;
+  std::vector<std::filesystem::path> outs;
+  std::vector<std::string> files;
   for (const std::string& name : names) {
     outs.push_back(out_dir / (std::filesystem::path(name).filename().string() + ".gif"));
-    // The file itself, where the writer's links lead: two names of one file are one output.
-    LinkEnd end;
-    follow_owned_links(outs.back(), end);
-    files.push_back(std::filesystem::weakly_canonical(end.path));
+    files.push_back(written_file(outs.back()));
     for (size_t earlier = 0; earlier + 1 < files.size(); ++earlier)
       if (files[earlier] == files.back())
         throw CLI::ValidationError("--out-dir", "'" + names[earlier] + "' and '" + name + "' would both be written as " +
@@ -74,13 +84,12 @@ std::vector<std::filesystem::path> batch_outputs(const std::filesystem::path& ou
 }
 
 // Each pattern into OUT_DIR/<its name>.gif, as many at once as there are
-// cores, each in a process of its own (a run keeps its machine, folder and
-// signals to itself). Returns the first failing status, or 0.
+// cores, each in a worker process of its own (a run keeps its machine,
+// folder and signals to itself). Returns the first failing status, or 0.
 int record_previews(const PreviewSettings& settings, const std::vector<ErasePattern>& patterns,
                     const IndexedPicture& reduced, const std::vector<std::filesystem::path>& outs) {
-  const size_t at_once = std::max(1u, std::thread::hardware_concurrency());
-  std::fflush(nullptr);
-  std::vector<pid_t> running;
+  const int at_once = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  WorkerProcesses workers;
   int status = 0;
   // One line for the whole batch, the previews done and the time left; each
   // preview's own run stays silent, so that their lines do not fight.
@@ -89,12 +98,9 @@ int record_previews(const PreviewSettings& settings, const std::vector<ErasePatt
   size_t done = 0;
   bool shown = false;
   const auto reap_one = [&] {
-    int child = 0;
-    const pid_t pid = ::wait(&child);
-    if (pid < 0) return;
-    running.erase(std::remove(running.begin(), running.end(), pid), running.end());
-    const int code = WIFEXITED(child) ? WEXITSTATUS(child) : 128 + WTERMSIG(child);
-    if (status == 0) status = code;
+    const std::optional<int> code = workers.wait_one();
+    if (!code) return;
+    if (status == 0) status = *code;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (show_progress && ++done < patterns.size() && wall >= 2) {
       std::fprintf(stderr, "\r%s\033[K", progress_line("previews", "previews", done, patterns.size(), wall).c_str());
@@ -102,23 +108,13 @@ int record_previews(const PreviewSettings& settings, const std::vector<ErasePatt
     }
   };
   for (size_t i = 0; i < patterns.size(); ++i) {
-    while (running.size() >= at_once) reap_one();
-    const pid_t pid = ::fork();
-    if (pid < 0) throw Failure(FailureKind::machine, "cannot start a preview: " + std::string(std::strerror(errno)));
-    if (pid == 0) {
+    while (workers.running() >= at_once) reap_one();
+    workers.start([&, i] {
       set_quiet(true);
-      int code;
-      try {
-        code = record_one(settings, patterns[i], reduced, outs[i], false);
-      } catch (...) {
-        code = report_failure(current_failure());
-      }
-      std::fflush(nullptr);
-      ::_exit(code);
-    }
-    running.push_back(pid);
+      return record_one(settings, patterns[i], reduced, outs[i], false);
+    });
   }
-  while (!running.empty()) reap_one();
+  while (workers.running() > 0) reap_one();
   if (shown) std::fputs("\r\033[K", stderr);
   return status;
 }
@@ -179,7 +175,7 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
       status = record_one(*settings, patterns.front(), reduced, outs.front(), true);
       return;
     }
-    std::filesystem::create_directories(*settings->out_dir);
+    make_output_folder(*settings->out_dir);
     status = record_previews(*settings, patterns, reduced, outs);
   });
 }

@@ -16,7 +16,7 @@ void add_picture_command(CLI::App& app, int& status) {
     std::filesystem::path image;
   };
   auto settings = std::make_shared<Settings>();
-  CLI::App* picture = app.add_subcommand("picture", "Put a picture (PNG, JPEG, GIF, BMP, WebP, …) on the graphics screen");
+  CLI::App* picture = app.add_subcommand("picture", "Put a picture (PNG, JPEG, GIF, BMP or WebP) on the graphics screen");
   add_state_option(*picture, settings->state);
   picture->add_option("--mode", settings->mode, "16 colours (planes, the default) or 256 colours (packed picture)")
       ->option_text("16|256")

@@ -20,7 +20,7 @@ void add_reset_command(CLI::App& app, int& status) {
       ->check(CLI::IsMember({16, 256}));
   reset->callback([settings, &status] {
     const std::filesystem::path path = state_path_or_default(settings->state);
-    StateLock lock(path);
+    StateLock lock(path, StateLock::Use::save);
     save_state(path,
                *pc98::boot_state(settings->mode == 256 ? pc98::ColourMode::colour256 : pc98::ColourMode::colour16));
     status = 0;

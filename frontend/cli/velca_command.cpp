@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -117,7 +118,11 @@ int parse_and_run(int argc, char** argv) {
   try {
     app.parse(reversed);
   } catch (const CLI::Success& done) {
-    return app.exit(done);
+    // Through stdout, whose failed writes are reported with their reason (std::cout is another stream).
+    std::ostringstream out;
+    const int code = app.exit(done, out);
+    std::fputs(out.str().c_str(), stdout);
+    return code;
   } catch (const CLI::ExtrasError& error) {
     const std::string what = error.what();  // "The following argument(s) was not expected: WORDS"
     const std::string words = what.substr(what.find(": ") + 2);

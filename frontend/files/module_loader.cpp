@@ -1,33 +1,64 @@
 #include "files/module_loader.hpp"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
+#include <optional>
+#include <sstream>
 #include <system_error>
 
+#include "build_identity.hpp"
+#include "files/display_name.hpp"
+#include "files/elf_note.hpp"
 #include "files/failure.hpp"
-#include "files/version.hpp"
+#include "files/path_resolver.hpp"
 
 namespace frontend {
+namespace {
 
-const ModuleHead& load_module(const std::string& name, const std::string& from_bin, const char* entry, int interface) {
+// "version 1.0, interface 3, build 0123…" for a note's text.
+std::string described(const std::string& note) {
+  std::istringstream words(note);
+  std::string version, interface, build;
+  words >> version >> interface >> build;
+  return "version " + version + ", interface " + interface + ", build " + build;
+}
+
+}  // namespace
+
+const void* load_module(const std::string& name, const std::string& from_bin, const char* entry, int interface) {
   const std::string cannot_load = "cannot load the " + name;
+  const auto refuse = [&](const std::string& why) { throw Failure(FailureKind::machine, cannot_load, why); };
   std::error_code error;
   const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) throw Failure(FailureKind::machine, cannot_load, "/proc/self/exe: " + error.message());
-  const std::string path = (executable.parent_path() / from_bin).lexically_normal().string();
-  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) throw Failure(FailureKind::machine, cannot_load, ::dlerror());
-  auto* const table = reinterpret_cast<const ModuleHead* (*)()>(::dlsym(handle, entry));
-  if (!table) throw Failure(FailureKind::machine, cannot_load, path + " is not Velca's " + name + " module");
-  const ModuleHead* module = table();
-  if (module->interface != interface || std::strcmp(module->version, velca_version()) != 0)
-    throw Failure(FailureKind::machine, cannot_load,
-                  path + " comes from another build (version " + module->version + ", interface " +
-                      std::to_string(module->interface) + "; this is " + velca_version() + ", interface " +
-                      std::to_string(interface) + ")");
-  return *module;
+  if (error) refuse("/proc/self/exe: " + error.message());
+  const std::filesystem::path path = (executable.parent_path() / from_bin).lexically_normal();
+  const std::string shown = display_name(path);
+  // A regular file only: a FIFO of that name is refused without waiting on it.
+  const ReadableFile file = open_regular_file(path);
+  if (!file.descriptor.valid()) refuse(shown + ": " + file.reason);
+  if (file.status.st_uid != ::geteuid() && file.status.st_uid != 0) refuse(shown + " belongs to another user");
+  if (file.status.st_mode & S_IWOTH) refuse(shown + " may be written by every user");
+  std::string problem;
+  const std::optional<std::string> note = read_elf_note(file.descriptor.get(), kModuleNoteOwner, kModuleNoteType, problem);
+  const std::string this_build = VELCA_VERSION " " + std::to_string(interface) + " " VELCA_BUILD_IDENTITY;
+  if (!note) refuse(shown + " is not Velca's " + name + " module" + (problem.empty() ? "" : " (" + problem + ")"));
+  if (*note != this_build)
+    refuse(shown + " comes from another build (" + described(*note) + "; this is " + described(this_build) + ")");
+  // The very file that was checked, by its descriptor: nothing put at its
+  // name since is loaded.
+  const std::string checked = "/proc/self/fd/" + std::to_string(file.descriptor.get());
+  void* handle = ::dlopen(checked.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    std::string why = ::dlerror();
+    if (why.rfind(checked, 0) == 0) why.replace(0, checked.size(), shown);
+    refuse(why);
+  }
+  auto* const table = reinterpret_cast<const void* (*)()>(::dlsym(handle, entry));
+  if (!table) refuse(shown + " is not Velca's " + name + " module (it has no entry point)");
+  return table();
 }
 
 }  // namespace frontend

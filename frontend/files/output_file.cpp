@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "files/display_name.hpp"
-#include "files/owned_links.hpp"
+#include "files/path_resolver.hpp"
 #include "files/temporaries.hpp"
 
 namespace frontend {
@@ -24,11 +24,6 @@ mode_t creation_mode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
-}
-
-std::filesystem::path folder_of(const std::filesystem::path& path) {
-  const std::filesystem::path folder = path.parent_path();
-  return folder.empty() ? std::filesystem::path(".") : folder;
 }
 
 bool write_all(int descriptor, const uint8_t* data, size_t size) {
@@ -46,12 +41,14 @@ bool write_all(int descriptor, const uint8_t* data, size_t size) {
   return true;
 }
 
-void sync_folder(const std::filesystem::path& folder) {
-  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void sync_folder(int folder) {
+  const int descriptor = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return;
   ::fsync(descriptor);
   ::close(descriptor);
 }
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 }  // namespace
 
@@ -62,31 +59,39 @@ OutputFile::OutputFile(const std::filesystem::path& target, FailureKind kind, st
     owns_descriptor_ = false;
     return;
   }
-  LinkEnd end;
-  if (const int error = follow_owned_links(target, end)) fail(error);
+  Resolution resolved = resolve_path(target);
+  if (!resolved) fail(resolved.reason());
+  PathEnd& end = resolved.end;
+  folder_ = std::move(end.folder);
+  destination_ = end.name;
   if (!end.exists) {
-    open_replacement(end.path, nullptr);
+    open_replacement(nullptr);
     return;
   }
   if (S_ISDIR(end.status.st_mode)) fail(EISDIR);
   if (S_ISREG(end.status.st_mode)) {
-    open_replacement(end.path, &end.status);
+    open_replacement(&end.status);
     return;
   }
-  // A FIFO, a device or a terminal: written as it stands.
-  descriptor_ = ::open(end.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  // A FIFO, a device or a terminal that the resolver lets be written: written
+  // as it stands. The open of a FIFO waits for a reader; an interruption ends
+  // the wait.
+  descriptor_ = ::openat(folder_.get(), destination_.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
   if (descriptor_ < 0) fail(errno);
+  struct stat opened {};
+  if (::fstat(descriptor_, &opened) != 0) fail(errno);
+  if (!same_file(opened, end.status)) fail(display_name(end.shown) + " was replaced while it was opened");
 }
 
-void OutputFile::open_replacement(const std::filesystem::path& destination, const struct stat* old) {
-  destination_ = destination;
-  if (old && ::faccessat(AT_FDCWD, destination.c_str(), W_OK, AT_EACCESS) != 0) fail(errno);
-  std::string stem = destination.filename().string();
+void OutputFile::open_replacement(const struct stat* old) {
+  if (old && ::faccessat(folder_.get(), destination_.c_str(), W_OK, AT_EACCESS) != 0) fail(errno);
+  std::string stem = destination_;
   if (stem.size() > kTemporaryStemBytes) stem.resize(kTemporaryStemBytes);
-  std::string pattern = (folder_of(destination) / ("." + stem + ".XXXXXX")).string();
-  descriptor_ = create_temporary_file(pattern);
-  if (descriptor_ < 0) fail(errno);
-  temporary_ = pattern;
+  descriptor_ = create_temporary_file(folder_.get(), stem, temporary_);
+  if (descriptor_ < 0) {
+    temporary_.clear();
+    fail(errno);
+  }
   if (old) {
     ::fchmod(descriptor_, old->st_mode & 07777);
     if (::fchown(descriptor_, old->st_uid, old->st_gid) != 0 && ::fchown(descriptor_, static_cast<uid_t>(-1), old->st_gid) != 0) {
@@ -100,7 +105,7 @@ void OutputFile::open_replacement(const std::filesystem::path& destination, cons
 OutputFile::~OutputFile() {
   if (committed_) return;
   if (owns_descriptor_ && descriptor_ >= 0) ::close(descriptor_);
-  if (!temporary_.empty()) remove_temporary(temporary_);
+  if (!temporary_.empty()) remove_temporary_file(folder_.get(), temporary_);
 }
 
 void OutputFile::write(std::span<const uint8_t> bytes) {
@@ -142,13 +147,21 @@ void OutputFile::commit() {
     fail(error);
   }
   if (::close(descriptor) != 0) fail(errno);
-  if (!commit_temporary(temporary_, destination_)) fail(errno);
+  if (!commit_temporary(folder_.get(), temporary_, destination_)) fail(errno);
   committed_ = true;
-  sync_folder(folder_of(destination_));
+  sync_folder(folder_.get());
 }
 
-void OutputFile::fail(int error) const {
-  throw Failure(kind_, display_name(target_) + ": " + failure_text_ + ": " + std::strerror(error));
+void OutputFile::fail(int error) const { fail(std::strerror(error)); }
+
+void OutputFile::fail(const std::string& reason) const {
+  throw Failure(kind_, display_name(target_) + ": " + failure_text_ + ": " + reason);
+}
+
+void make_output_folder(const std::filesystem::path& folder, FailureKind kind) {
+  // A trailing "/" makes the folder itself the end, so every name of the path is a folder on the way.
+  const Resolution made = resolve_path(folder.native() + "/", MissingFolders::made);
+  if (!made) throw Failure(kind, display_name(folder) + ": cannot make the folder: " + made.reason());
 }
 
 void write_whole_file(const std::filesystem::path& target, std::span<const uint8_t> bytes, FailureKind kind) {

@@ -4,12 +4,13 @@
 // temporary file beside it, created exclusively, and renamed over it only by
 // commit(), once all of it is flushed to the disk and it has the old file's
 // mode (and owner, where allowed): until then, and after any failure, an
-// existing file stays byte for byte as it was. A target that is a symbolic
-// link is written through to the file it leads to, when the link belongs to
-// the user or to the owner of its folder, and refused otherwise; the link
-// stays a link. An existing file that the user may not write, and a folder,
-// are refused. A FIFO, a device or "-" (standard output) is written
-// straight, never replaced or removed.
+// existing file stays byte for byte as it was. The target is found through
+// the one resolver (files/path_resolver.hpp): a symbolic link that its rules
+// let be followed is written through to the file it leads to and stays a
+// link; one they refuse is refused. An existing file that the user may not
+// write, and a folder, are refused. A FIFO, a device or "-" (standard
+// output) is written straight, never replaced or removed; the open of a FIFO
+// waits for its reader, as any tool's does.
 #pragma once
 #include <sys/stat.h>
 
@@ -18,6 +19,7 @@
 #include <span>
 #include <string>
 
+#include "files/descriptor.hpp"
 #include "files/failure.hpp"
 
 namespace frontend {
@@ -43,20 +45,27 @@ class OutputFile {
   // Throws the failure above with this reason (for a write through
   // descriptor() that failed, say).
   [[noreturn]] void fail(int error) const;
+  [[noreturn]] void fail(const std::string& reason) const;
   const std::filesystem::path& target() const { return target_; }
 
  private:
-  void open_replacement(const std::filesystem::path& destination, const struct stat* old);
+  void open_replacement(const struct stat* old);
 
-  std::filesystem::path target_;       // as the user named it
-  std::filesystem::path destination_;  // the file replaced: the target, or where its links lead
-  std::filesystem::path temporary_;    // empty when written straight
+  std::filesystem::path target_;  // as the user named it
+  Descriptor folder_;             // the folder of the file replaced: the target's, or where its links lead
+  std::string destination_;       // the file replaced, in that folder
+  std::string temporary_;         // its temporary beside it; empty when written straight
   FailureKind kind_;
   std::string failure_text_;
   int descriptor_ = -1;
   bool owns_descriptor_ = true;
   bool committed_ = false;
 };
+
+// Makes `folder` and the folders missing on the way to it (as mkdir -p),
+// through the resolver's rules; throws Failure of `kind`, "FOLDER: cannot
+// make the folder: REASON".
+void make_output_folder(const std::filesystem::path& folder, FailureKind kind = FailureKind::bad_input);
 
 // Writes `bytes` to `target` through an OutputFile.
 void write_whole_file(const std::filesystem::path& target, std::span<const uint8_t> bytes,

@@ -9,12 +9,14 @@
 namespace frontend {
 
 TemporaryFolder::TemporaryFolder(const std::string& tag) {
-  std::string pattern = (std::filesystem::temp_directory_path() / ("velca-" + tag + "-XXXXXX")).string();
+  // Absolute, so that it is still found once the run has entered it.
+  std::string pattern =
+      (std::filesystem::absolute(std::filesystem::temp_directory_path()) / ("velca-" + tag + "-XXXXXX")).string();
   if (!create_temporary_folder(pattern))
     throw Failure(FailureKind::machine, "cannot make a temporary folder for the " + tag + ": " + std::strerror(errno));
   path_ = pattern;
 }
 
-TemporaryFolder::~TemporaryFolder() { remove_temporary(path_); }
+TemporaryFolder::~TemporaryFolder() { remove_temporary_folder(path_); }
 
 }  // namespace frontend

@@ -1,7 +1,5 @@
 #include "files/whole_file.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,11 +7,14 @@
 #include <cstring>
 #include <utility>
 
+#include "files/display_name.hpp"
+#include "files/path_resolver.hpp"
+
 namespace frontend {
 namespace {
 
 [[noreturn]] void fail(const std::filesystem::path& path, const WholeFileRead& read, const std::string& why) {
-  throw Failure(read.kind, path.string() + ": cannot read " + read.what + ": " + why);
+  throw Failure(read.kind, display_name(path) + ": cannot read " + read.what + ": " + why);
 }
 
 std::optional<std::string> read_file(const std::filesystem::path& path, const WholeFileRead& read, bool may_be_absent) {
@@ -73,21 +74,15 @@ size_t WholeFileReader::read(std::span<uint8_t> into) {
 
 std::optional<WholeFileReader> open_whole_file(const std::filesystem::path& path, const WholeFileRead& read,
                                                bool may_be_absent) {
-  // Opened without blocking, so that a FIFO is refused below instead of
-  // waiting for a writer; reads of a regular file are unaffected.
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) {
-    if (errno == ENOENT && may_be_absent) return std::nullopt;
-    fail(path, read, std::strerror(errno));
+  ReadableFile opened = open_regular_file(path);
+  if (!opened.descriptor.valid()) {
+    if (opened.error == ENOENT && may_be_absent) return std::nullopt;
+    fail(path, read, opened.reason);
   }
-  WholeFileReader file(path, read, descriptor, 0);
-  struct stat status {};
-  if (::fstat(descriptor, &status) != 0) file.fail(std::strerror(errno));
-  if (S_ISDIR(status.st_mode)) file.fail(std::strerror(EISDIR));
-  if (!S_ISREG(status.st_mode)) file.fail("not a regular file");
-  if (static_cast<unsigned long long>(status.st_size) > read.max_bytes)
-    file.fail(std::to_string(status.st_size) + " bytes, more than " + std::to_string(read.max_bytes));
-  file.size_ = static_cast<size_t>(status.st_size);
+  const auto size = static_cast<unsigned long long>(opened.status.st_size);
+  WholeFileReader file(path, read, opened.descriptor.release(), 0);
+  if (size > read.max_bytes) file.fail(std::to_string(size) + " bytes, more than " + std::to_string(read.max_bytes));
+  file.size_ = static_cast<size_t>(size);
   return std::optional<WholeFileReader>(std::move(file));
 }
 

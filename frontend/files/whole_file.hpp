@@ -1,6 +1,7 @@
-// The one way the front end reads a whole file: a regular file only (a
-// directory, FIFO or device is refused without waiting on it), never more
-// than the reader asks for.
+// The one way the front end reads a whole file: found through the one
+// resolver (files/path_resolver.hpp), a regular file only (a directory, FIFO
+// or device is refused without waiting on it), never more than the reader
+// asks for.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -46,8 +47,8 @@ class WholeFileReader {
 };
 
 // The file's bytes. Throws Failure(read.kind) "PATH: cannot read WHAT: WHY",
-// WHY being the system's reason ("Is a directory" included), "not a regular
-// file" or "N bytes, more than MAX".
+// WHY being the system's reason ("Is a directory" included), the resolver's
+// refusal, "not a regular file" or "N bytes, more than MAX".
 std::string read_whole_file(const std::filesystem::path& path, const WholeFileRead& read);
 
 // The same, but nothing when no file of that name exists.

@@ -1,7 +1,7 @@
-// The host's files as DOS hands them to a program: only regular files are
-// opened for reading (a folder, FIFO or device of that name is no file), and
-// every file created goes through the one writer, so that it replaces an old
-// file only once it is whole.
+// The host's files as DOS hands them to a program: found through the one
+// resolver, only regular files are opened for reading (a folder, FIFO or
+// device of that name is no file), and every file created goes through the
+// one writer, so that it replaces an old file only once it is whole.
 //
 // A file to read that the current folder does not hold at all is looked for
 // in the folders of a data path, in order, as DOS's APPEND gives one: so

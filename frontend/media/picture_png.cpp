@@ -23,6 +23,7 @@ using Context = std::unique_ptr<spng_ctx, ContextFree>;
 
 void check(const PictureFile& file, int error) {
   if (error == 0) return;
+  if (error == SPNG_ECHUNK_LIMITS) damaged(file, "PNG", "more or larger chunks beside the picture than a picture needs");
   if (error == SPNG_IO_EOF || error == SPNG_EOF) throw Failure(FailureKind::bad_input, file.name + ": the PNG picture is cut short");
   damaged(file, "PNG", spng_strerror(error));
 }
@@ -51,10 +52,12 @@ RgbImage decode_png(const PictureFile& file) {
   spng_ihdr header{};
   check(file, spng_get_ihdr(context.get(), &header));
   check_picture_size(file.name, header.width, header.height);
+  // Asking for the transparency chunk reads the chunks before the image.
   spng_trns transparency{};
+  const int found = spng_get_trns(context.get(), &transparency);
+  if (found != SPNG_ECHUNKAVAIL) check(file, found);
   const bool alpha = header.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
-                     header.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA ||
-                     spng_get_trns(context.get(), &transparency) == 0;
+                     header.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA || found == 0;
   const size_t pixels = size_t(header.width) * header.height;
   RgbImage picture{int(header.width), int(header.height), std::vector<uint8_t>(pixels * (alpha ? 4 : 3))};
   check(file, spng_decode_image(context.get(), picture.rgb.data(), picture.rgb.size(),

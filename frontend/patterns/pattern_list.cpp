@@ -1,10 +1,10 @@
 #include "patterns/pattern_list.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <system_error>
 #include <vector>
 
+#include "files/display_name.hpp"
 #include "pattern/pattern.hpp"
 
 namespace frontend {
@@ -28,9 +28,9 @@ std::vector<std::filesystem::path> readable_pattern_files(const std::filesystem:
 
 // "  spiral      /usr/share/velca/patterns/spiral.wpt", with a note for a file that is not whole.
 std::string entry(const std::filesystem::path& file, const std::string& shown_as) {
-  char name[64];
-  std::snprintf(name, sizeof name, "  %-10s ", file.stem().string().c_str());
-  std::string line = name + shown_as;
+  std::string name = escaped_name(file.stem().string());
+  if (name.size() < 10) name.resize(10, ' ');
+  std::string line = "  " + name + " " + escaped_name(shown_as);
   std::error_code error;
   const auto size = std::filesystem::file_size(file, error);
   if (error) line += "  (not a readable file)";
@@ -41,10 +41,10 @@ std::string entry(const std::filesystem::path& file, const std::string& shown_as
 }  // namespace
 
 std::string pattern_listing(const std::filesystem::path& bundled, const std::filesystem::path& folder) {
-  std::string out = "Bundled (" + bundled.string() + "), by kind:\n";
+  std::string out = "Bundled (" + escaped_name(bundled.native()) + "), by kind:\n";
   for (const std::filesystem::path& file : readable_pattern_files(bundled)) out += entry(file, file.string());
   const std::vector<std::filesystem::path> here = readable_pattern_files(folder);
-  out += "In " + (folder == "." ? std::string("this folder") : folder.string()) + ":" + (here.empty() ? " none\n" : "\n");
+  out += "In " + (folder == "." ? std::string("this folder") : escaped_name(folder.native())) + ":" + (here.empty() ? " none\n" : "\n");
   for (const std::filesystem::path& file : here) out += entry(file, file.filename().string());
   return out;
 }

@@ -21,6 +21,7 @@
 #include "run/programs.hpp"
 #include "media/screenshot.hpp"
 #include "state/state_file.hpp"
+#include "state/state_limits.hpp"
 #include "text/host_text.hpp"
 #include "window/window.hpp"
 
@@ -74,6 +75,7 @@ int run_and_save(const RunOptions& options) {
   if (options.trace_path) trace.emplace(*options.trace_path, options.state_path);
   StateLock lock(options.state_path);
   std::unique_ptr<pc98::MachineState> state = load_or_boot_state(options.state_path);
+  if (state->clock.now_ns >= kLastRunClockNs) throw Failure(FailureKind::machine, kClockAtItsLimit);
 
   std::unique_ptr<RecordingSink> recording;
   std::optional<RecordingFrames> recorder;
@@ -97,6 +99,7 @@ int run_and_save(const RunOptions& options) {
                                .data_path = options.append};
   host_options.data_path.push_back(bundled_patterns());
   host_options.on_frame = [&](const pc98::MachineState& shown, const pc98::ChangedLines& changed) {
+    if (shown.clock.now_ns >= kLastRunClockNs) throw pc98::MachineStop(exit_status(FailureKind::machine), kClockAtItsLimit);
     if (recorder) recorder->frame(shown, changed);
     if (timed_screenshots) timed_screenshots->frame(shown);
     if (!window || !window->is_open()) progress.frame(shown.clock.now_ns);  // an open window shows it all

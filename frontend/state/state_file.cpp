@@ -16,7 +16,7 @@
 #include "files/display_name.hpp"
 #include "files/failure.hpp"
 #include "files/output_file.hpp"
-#include "files/owned_links.hpp"
+#include "files/path_resolver.hpp"
 #include "files/whole_file.hpp"
 #include "pc98/boot.hpp"
 #include "state/state_limits.hpp"
@@ -26,22 +26,14 @@ namespace {
 
 std::string system_error_text() { return std::strerror(errno); }
 
-void ensure_directory(const std::filesystem::path& path) {
-  const std::filesystem::path directory = path.parent_path();
-  if (directory.empty()) return;
-  std::error_code error;
-  std::filesystem::create_directories(directory, error);
-  if (error)
-    throw Failure(FailureKind::machine, directory.string(), "cannot create the state directory: " + error.message());
-}
-
-// Where the state's symbolic links lead (the links of other users refused),
-// so that its lock and its reading agree with where it is saved.
-std::filesystem::path resolved_state(const std::filesystem::path& path) {
-  LinkEnd end;
-  if (const int error = follow_owned_links(path, end))
-    throw Failure(FailureKind::machine, display_name(path), std::string("cannot follow its link: ") + std::strerror(error));
-  return end.path;
+// The state's folders made where missing (through the one resolver, as
+// everything on the way to the state is reached), and the state's end.
+PathEnd reach_state(const std::filesystem::path& path) {
+  Resolution resolved = resolve_path(path, MissingFolders::made);
+  if (resolved) return std::move(resolved.end);
+  if (resolved.on_the_way && resolved.refusal.empty())
+    throw Failure(FailureKind::machine, display_name(resolved.at), "cannot create the state directory: " + resolved.reason());
+  throw Failure(FailureKind::machine, display_name(path), "cannot reach the machine state: " + resolved.reason());
 }
 
 // A state is about half a megabyte; a file far larger is not one and is not read.
@@ -58,19 +50,24 @@ std::filesystem::path default_state_path() {
   return std::filesystem::path(home) / ".local" / "state" / "velca" / "machine.state";
 }
 
-StateLock::StateLock(const std::filesystem::path& state_path) {
-  ensure_directory(state_path);
+StateLock::StateLock(const std::filesystem::path& state_path, Use use) {
   // The lock belongs to the file the path leads to, so that two names of one
-  // state share it; a link planted at the lock's name is not followed.
-  const std::filesystem::path lock_path = resolved_state(state_path).string() + ".lock";
-  descriptor_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-  if (descriptor_ < 0)
-    throw Failure(FailureKind::machine, display_name(lock_path), "cannot open the lock file: " + system_error_text());
+  // state share it; it stands only beside a regular file (or where the state
+  // is still to be made), and a link planted at the lock's name is not followed.
+  const PathEnd state = reach_state(state_path);
+  if (state.exists && !S_ISREG(state.status.st_mode))
+    throw Failure(FailureKind::machine, display_name(state_path),
+                  std::string(use == Use::read ? "cannot read" : "cannot save") + " the machine state: " +
+                      (S_ISDIR(state.status.st_mode) ? std::strerror(EISDIR) : "not a regular file"));
+  const std::string lock_name = state.name + ".lock";
+  const std::string lock_shown = display_name(state.shown.string() + ".lock");
+  descriptor_ = ::openat(state.folder.get(), lock_name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (descriptor_ < 0) throw Failure(FailureKind::machine, lock_shown, "cannot open the lock file: " + system_error_text());
   struct stat found;
   if (::fstat(descriptor_, &found) != 0 || !S_ISREG(found.st_mode)) {
     ::close(descriptor_);
     descriptor_ = -1;
-    throw Failure(FailureKind::machine, display_name(lock_path), "cannot open the lock file: not a regular file");
+    throw Failure(FailureKind::machine, lock_shown, "cannot open the lock file: not a regular file");
   }
   if (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
     const bool busy = errno == EWOULDBLOCK;
@@ -78,8 +75,8 @@ StateLock::StateLock(const std::filesystem::path& state_path) {
     ::close(descriptor_);
     descriptor_ = -1;
     if (busy)
-      throw Failure(FailureKind::machine, state_path.string(), "busy: another program is running on this machine");
-    throw Failure(FailureKind::machine, lock_path.string(), "cannot lock: " + reason);
+      throw Failure(FailureKind::machine, display_name(state_path), "busy: another program is running on this machine");
+    throw Failure(FailureKind::machine, lock_shown, "cannot lock: " + reason);
   }
 }
 
@@ -88,7 +85,7 @@ StateLock::~StateLock() {
 }
 
 std::unique_ptr<pc98::MachineState> load_state(const std::filesystem::path& path) {
-  std::optional<WholeFileReader> file = open_whole_file(resolved_state(path), kStateRead, true);
+  std::optional<WholeFileReader> file = open_whole_file(path, kStateRead, true);
   if (!file) return nullptr;
   // A failure to read names the file already; a fault of its bytes gets its name here.
   bool reading = false;
@@ -114,7 +111,13 @@ std::unique_ptr<pc98::MachineState> load_or_boot_state(const std::filesystem::pa
 }
 
 void save_state(const std::filesystem::path& path, const pc98::MachineState& state) {
-  ensure_directory(path);
+  // Nothing is saved that would not load again.
+  try {
+    check_runnable(state);
+  } catch (const Failure& failure) {
+    throw Failure(FailureKind::machine, display_name(path), std::string("cannot save the machine state: ") + failure.what());
+  }
+  reach_state(path);
   OutputFile file(path, FailureKind::machine, "cannot save the machine state");
   file.write(EncodedState(state).pieces());
   file.commit();

@@ -12,11 +12,14 @@ namespace frontend {
 // $XDG_STATE_HOME/velca/machine.state, or ~/.local/state/velca/machine.state.
 std::filesystem::path default_state_path();
 
-// An advisory lock on "<state>.lock" for as long as it lives. Throws
-// Failure (machine, "busy") when another program holds it.
+// An advisory lock on "<state>.lock" beside the file the state's path leads
+// to, for as long as it lives. Throws Failure (machine, "busy") when another
+// program holds it, and refuses a state that is not a regular file (the
+// command being said to read or to save it) before any lock is made.
 class StateLock {
  public:
-  explicit StateLock(const std::filesystem::path& state_path);
+  enum class Use { read, save };
+  explicit StateLock(const std::filesystem::path& state_path, Use use = Use::read);
   ~StateLock();
   StateLock(const StateLock&) = delete;
   StateLock& operator=(const StateLock&) = delete;

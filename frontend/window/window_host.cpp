@@ -2,6 +2,7 @@
 
 #include "window/capture_file.hpp"
 #include "files/failure.hpp"
+#include "files/output_file.hpp"
 #include "interactive/line_editor.hpp"
 #include "media/screenshot.hpp"
 #include "pc98/machine.hpp"
@@ -125,7 +126,7 @@ void WindowHost::take_screenshot() {
   if (!shown_) return;
   try {
     const std::filesystem::path folder = capture_folder();
-    std::filesystem::create_directories(folder);
+    make_output_folder(folder);
     const std::filesystem::path path = next_numbered_file(folder, options_.capture_stem, ".png");
     write_screenshot(*shown_, path);
     report_info("screenshot written: " + path.string());
@@ -139,7 +140,7 @@ void WindowHost::toggle_recording() {
   if (recording_) return stop_recording(*shown_);
   try {
     const std::filesystem::path folder = capture_folder();
-    std::filesystem::create_directories(folder);
+    make_output_folder(folder);
     recording_path_ = next_numbered_file(folder, options_.capture_stem, ".gif");
     recording_.emplace(recording_path_, *shown_, GifRecorderOptions{});
     report_info("recording into " + recording_path_.string() + " (F9 stops)");

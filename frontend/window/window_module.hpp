@@ -3,23 +3,21 @@
 // executable loads the first time it opens a window, so that no other path
 // maps SDL. Its one C entry point gives this table; the module takes the rest
 // of the front end from the executable itself. Both sides must come from the
-// same build: the version and the interface number, at fixed places at the
-// table's start, tell a module of another build apart before anything else
-// of it is used.
+// same build, which the module's note says (files/module_loader.hpp).
 #pragma once
 #include <memory>
 
-#include "files/module_loader.hpp"
 #include "headless/headless_host.hpp"
 #include "window/window.hpp"
 
+// Raised whenever what crosses between the executable and the module changes.
+#define VELCA_WINDOW_MODULE_INTERFACE 3  // 3: the build in the module's note, no longer in its table
+
 namespace frontend {
 
-// Raised whenever what crosses between the executable and the module changes.
-inline constexpr int kWindowModuleInterface = 2;  // 2: frames come with the lines that changed
+inline constexpr int kWindowModuleInterface = VELCA_WINDOW_MODULE_INTERFACE;
 
 struct WindowModule {
-  ModuleHead head;  // kWindowModuleInterface and the version of the module's build
   // The window host, acting as `headless` (which it borrows) until its window opens.
   std::unique_ptr<WindowedHost> (*make_window_host)(const WindowHostOptions& options, HeadlessHost& headless);
 };

@@ -8,9 +8,9 @@ std::unique_ptr<WindowedHost> make_host(const WindowHostOptions& options, Headle
   return std::make_unique<WindowHost>(options, headless);
 }
 
-// The version is this build's own, compiled in here: every other function the
-// module calls comes from the executable that loaded it.
-constexpr WindowModule kModule{kWindowModuleInterface, VELCA_VERSION, make_host};
+// Every function the module calls but this one comes from the executable
+// that loaded it; the build that made the module is in its note.
+constexpr WindowModule kModule{make_host};
 
 }  // namespace
 }  // namespace frontend

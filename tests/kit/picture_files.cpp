@@ -13,6 +13,7 @@
 #include <png.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
+#include <zlib.h>
 
 namespace testing_support {
 namespace {
@@ -95,6 +96,11 @@ frontend::RgbImage other_picture(int width, int height) {
   frontend::RgbImage image{width, height, std::vector<uint8_t>(size_t(width) * height * 3)};
   for (size_t i = 0; i < image.rgb.size(); i += 3) image.rgb[i] = 200, image.rgb[i + 1] = 30, image.rgb[i + 2] = 90;
   return image;
+}
+
+// A PNG chunk's checksum, over its type and data.
+uint32_t png_crc(const std::string& bytes) {
+  return uint32_t(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
 }
 
 }  // namespace
@@ -346,7 +352,36 @@ std::vector<NamedPicture> refused_samples() {
   huge_gif += std::string("\x00\x00\x00,\x00\x00\x00\x00", 8);
   put_le(huge_gif, 20000, 2), put_le(huge_gif, 20000, 2);
   huge_gif += std::string("\x00\x02\x02\x4C\x01\x00;", 7);
+  // Pictures that hold more records than a picture needs before their first
+  // picture: comments (GIF), unknown chunks (WebP), text chunks (PNG).
+  const std::string gif = animated_gif_bytes(photo_like(8, 6));
+  std::string chatty_gif = gif.substr(0, 13 + 768);  // the header and the global colour table
+  for (int i = 0; i < 1001; ++i) chatty_gif += std::string("\x21\xFE\x01x\x00", 5);
+  chatty_gif += gif.substr(13 + 768);
+  const std::string webp = lossy_webp_bytes(photo_like(8, 6));
+  std::string chunky_webp = "RIFF????WEBPVP8X";
+  put_le(chunky_webp, 10, 4);
+  chunky_webp += std::string("\x00\x00\x00\x00", 4);
+  put_le(chunky_webp, 7, 3), put_le(chunky_webp, 5, 3);
+  for (int i = 0; i < 1001; ++i) chunky_webp += std::string("ZZZZ\x00\x00\x00\x00", 8);
+  chunky_webp += webp.substr(12);
+  const uint32_t riff = uint32_t(chunky_webp.size() - 8);
+  for (int i = 0; i < 4; ++i) chunky_webp[size_t(4 + i)] = char(riff >> (8 * i));
+  const std::string png = png_bytes(photo_like(8, 6));
+  std::string chatty_png = png.substr(0, 33);  // the signature and the header
+  for (int i = 0; i < 1001; ++i) {
+    const std::string text = "tEXtc\x00x";
+    std::string chunk;
+    put_be(chunk, uint32_t(text.size() - 4), 4);
+    chunk += text;
+    put_be(chunk, png_crc(text), 4);
+    chatty_png += chunk;
+  }
+  chatty_png += png.substr(33);
   return {
+      {"chatty.gif", chatty_gif},
+      {"chunky.webp", chunky_webp},
+      {"chatty.png", chatty_png},
       {"flatbomb.jpg.xz", std::string("\xFD" "7zXZ\x00\x00\x04\xE6\xD6\xB4\x46", 12) + std::string(760, 'x')},
       {"zeros.png.bz2", "BZh91AY&SY" + std::string(1416, '\x5A')},
       {"zeros.png.gz", std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00", 8) + std::string(200, '\x03')},

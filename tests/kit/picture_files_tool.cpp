@@ -24,8 +24,12 @@ int main(int argc, char** argv) {
   if (what == "refused") pictures = refused_samples();
   if (what == "largest") {
     const frontend::RgbImage photo = photo_like(8000, 5000);
-    pictures = {{"largest.jpg", jpeg_bytes(photo)},       {"largest.png", png_bytes(photo)},
-                {"largest.gif", animated_gif_bytes(photo)}, {"largest.webp", lossy_webp_bytes(photo)},
+    pictures = {{"largest.jpg", jpeg_bytes(photo)},
+                {"largest-progressive.jpg", jpeg_bytes(photo, {.progressive = true})},
+                {"largest.png", png_bytes(photo)},
+                {"largest.gif", animated_gif_bytes(photo_like(7994, 4995))},  // on a screen of 8000 x 5000
+                {"largest.webp", lossy_webp_bytes(photo)},
+                {"largest-lossless.webp", lossless_webp_bytes(photo)},
                 {"largest.bmp", bmp32_bytes(photo, 255)}};
   }
   for (const NamedPicture& picture : pictures) write_file(folder / picture.name, picture.bytes);

@@ -80,5 +80,17 @@ test("a page that cannot load its module says so, from disk and from a server al
   await page.route("**/velca.wasm", (route) => route.abort());
   await page.goto(site.url, kWait);
   assert.match(await untilStatus(page, /could not be loaded|stopped working/), /^The machine (could not be loaded|stopped working)/);
+  await page.unroute("**/velca.wasm");
+
+  // The page's own script missing, or broken.
+  for (const [answer, said] of [
+    [(route) => route.abort(), /^The page could not start: .*main\.mjs did not load$/],
+    [(route) => route.fulfill({ contentType: "text/javascript", body: "}" }), /^The page could not start: .*Unexpected token/],
+  ]) {
+    await page.route("**/js/main.mjs", answer);
+    await page.goto(site.url, kWait);
+    assert.match(await untilStatus(page, /could not start/), said);
+    await page.unroute("**/js/main.mjs");
+  }
   await context.close();
 });

@@ -3,6 +3,7 @@
 #pragma once
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "kit/command.hpp"
 #include "kit/files.hpp"
 #include "kit/golden.hpp"
+#include "kit/unprivileged.hpp"
 
 namespace fault_testing {
 
@@ -30,16 +34,28 @@ using testing_support::write_file;
 
 inline std::string velca(const std::string& arguments) { return testing_support::bin("velca") + " " + arguments; }
 
+// The same command line as a user whom file permissions bind (as root: nobody).
+inline std::string unprivileged_velca(const std::string& arguments) {
+  return testing_support::as_unprivileged(testing_support::unprivileged_bin("velca") + " " + arguments);
+}
+
 // What a save that fails prints, whatever the cause: the editor's screens,
 // "えら～" and its usual shutdown.
 inline std::string save_failed_output() { return testing_support::golden_expected("wipemake-save-failed", "stdout"); }
 
-// velca started in the background with its output thrown away.
+// velca started in the background with its output thrown away, in a process
+// group of its own (as a shell's job is: a signal to the group reaches every
+// process it started), with `ignored` signals ignored as nohup leaves them,
+// and no core file for a signal that would leave one.
 class BackgroundRun {
  public:
-  explicit BackgroundRun(const std::vector<std::string>& arguments) {
+  explicit BackgroundRun(const std::vector<std::string>& arguments, std::initializer_list<int> ignored = {}) {
     pid_ = ::fork();
     if (pid_ == 0) {
+      ::setpgid(0, 0);
+      for (const int signal : ignored) ::signal(signal, SIG_IGN);
+      const rlimit no_core{0, 0};
+      ::setrlimit(RLIMIT_CORE, &no_core);
       const int null = ::open("/dev/null", O_WRONLY);
       ::dup2(null, STDOUT_FILENO);
       ::dup2(null, STDERR_FILENO);
@@ -51,10 +67,8 @@ class BackgroundRun {
     }
   }
   ~BackgroundRun() {
-    if (pid_ > 0 && !waited_) {
-      ::kill(pid_, SIGKILL);
-      wait();
-    }
+    if (pid_ > 0) ::kill(-pid_, SIGKILL);  // whatever it started, too
+    if (pid_ > 0 && !waited_) wait();
   }
   bool running() {
     if (!waited_ && ::waitpid(pid_, &status_, WNOHANG) == pid_) waited_ = true;
@@ -68,6 +82,8 @@ class BackgroundRun {
   }
   void kill() { ::kill(pid_, SIGKILL); }
   void signal(int number) { ::kill(pid_, number); }
+  void signal_group(int number) { ::kill(-pid_, number); }
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
@@ -90,6 +106,36 @@ inline bool wait_until_locked(const std::string& state) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
+}
+
+// The processes of process group `group` that have not ended (zombies left
+// out), as /proc lists them.
+inline std::vector<pid_t> live_processes_in_group(pid_t group) {
+  std::vector<pid_t> live;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // "pid (command) state ppid pgrp ...": the command may hold blanks and parentheses.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    char state = 0;
+    long parent = 0, process_group = 0;
+    fields >> state >> parent >> process_group;
+    if (process_group == group && state != 'Z') live.push_back(static_cast<pid_t>(std::stol(name)));
+  }
+  return live;
+}
+
+// Whether every process of the group has ended within `limit`.
+inline bool group_ends_within(pid_t group, std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!live_processes_in_group(group).empty()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
 }
 
 }  // namespace fault_testing

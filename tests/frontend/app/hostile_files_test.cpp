@@ -1,8 +1,10 @@
 // What another user can plant, or a clumsy one leave, where velca writes: a
-// link belonging to someone else is refused by every writer, the user's own
-// link is written through and stays a link, FIFOs and devices are written
-// straight and never replaced, the old file keeps its mode, and names at the
-// temporaries' old fixed places change nothing.
+// link of someone else's in a shared folder is refused by every writer, on
+// the way or at the end of a chain; a FIFO or device they planted is refused
+// without waiting on it; the user's own link is written through and stays a
+// link, the user's own FIFOs and devices are written straight and never
+// replaced, the old file keeps its mode, and names at the temporaries' old
+// fixed places change nothing.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,15 +26,28 @@ using Files = std::vector<std::string>;
 
 constexpr uid_t kSomeoneElse = 65534;  // nobody
 
-// A link named `link` to `victim`, belonging to another user; false where the
-// tests may not give a link away (only root may).
+// `name`, made already, given to another user; false where the tests may not
+// give a file away (only root may).
+bool give_away(const std::string& name) { return ::lchown(name.c_str(), kSomeoneElse, kSomeoneElse) == 0; }
+
+// A link named `link` to `victim`, belonging to another user.
 bool plant_link(const std::string& victim, const std::string& link) {
   fs::create_symlink(victim, link);
-  return ::lchown(link.c_str(), kSomeoneElse, kSomeoneElse) == 0;
+  return give_away(link);
+}
+
+bool plant_fifo(const std::string& name) { return ::mkfifo(name.c_str(), 0666) == 0 && give_away(name); }
+
+// A folder that everyone may write, as /tmp: sticky, so that each user may
+// remove only their own names in it.
+void make_shared(const std::string& folder) {
+  fs::create_directories(folder);
+  fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
 }
 
 TEST(HostileFiles, ALinkPlantedByAnotherUserIsRefusedByEveryWriter) {
   ScratchDirectory scratch("planted");
+  make_shared(".");
   write_file("pat.wpt", ascending_pattern());
   write_file("victim", "precious");
   const struct {
@@ -64,6 +79,70 @@ TEST(HostileFiles, ALinkPlantedByAnotherUserIsRefusedByEveryWriter) {
   const auto result = run_command(velca("run --state s --mouse-script session.txt wipemake edited"));
   EXPECT_EQ(result.out, save_failed_output());
   EXPECT_EQ(read_file("victim"), "precious");
+}
+
+// The reproductions of what another user could make root do through a shared
+// folder: each is refused at once with one line naming what was planted, and
+// nothing is written anywhere.
+TEST(HostileFiles, WhatAnotherUserPlantsInASharedFolderIsRefusedOnTheWayAndAtTheEnd) {
+  ScratchDirectory scratch("planted-chains");
+  make_shared("shared");
+  fs::create_directory("protected");
+  fs::create_directory("hers");
+  write_file("session.txt", click_every_square());
+  if (!plant_fifo("shared/fifo")) GTEST_SKIP() << "only root may give a file to another user";
+  plant_link("fifo", "shared/shot.png");
+  fs::create_symlink("shared/shot.png", "out.png");  // the user's own link, to her link, to her FIFO
+  plant_link("/dev/full", "shared/full.png");
+  fs::create_symlink("shared/full.png", "full.png");
+  plant_link(fs::absolute("protected"), "shared/gifs");
+  plant_fifo("shared/q.wpt");
+  plant_fifo("shared/q.png");
+  plant_link("/dev/full", "hers/full.png");  // in her own folder, where her links are followed
+  give_away("hers");
+  const std::string her_link = "another user's link in a shared folder";
+  const struct {
+    std::string command;
+    int status;
+    std::string says;
+  } cases[] = {
+      {"screenshot --state s out.png", 1, "out.png: cannot be written: shared/shot.png is " + her_link},
+      {"screenshot --state s full.png", 1, "full.png: cannot be written: shared/full.png is " + her_link},
+      {"pattern new circle shared/gifs/ring", 1, "shared/gifs/ring.wpt: cannot be written: shared/gifs is " + her_link},
+      {"pattern preview --out-dir shared/gifs spiral", 1,
+       "shared/gifs: cannot make the folder: shared/gifs is " + her_link},
+      {"pattern new spiral shared/q", 1,
+       "shared/q.wpt: cannot be written: shared/q.wpt is another user's FIFO in a shared folder"},
+      {"screenshot --state s shared/q.png", 1,
+       "shared/q.png: cannot be written: shared/q.png is another user's FIFO in a shared folder"},
+      {"screenshot --state s hers/full.png", 1,
+       "hers/full.png: cannot be written: /dev/full is a device reached through another user's link"},
+      {"run --state shared/gifs/s wipeplay", 125, "shared/gifs/s: cannot reach the machine state: shared/gifs is " + her_link},
+  };
+  for (const auto& c : cases) {
+    const auto result = run_command("timeout 10 " + velca(c.command + " 2>&1"));
+    EXPECT_EQ(result.status, c.status) << c.command;
+    EXPECT_EQ(result.out, "velca: " + c.says + "\n") << c.command;
+  }
+  // wipemake through DOS, in the shared folder: "えら～", and nothing waits.
+  const auto saved = run_command("cd shared && timeout 10 " + velca("run --state ../s --mouse-script ../session.txt wipemake q"));
+  EXPECT_EQ(saved.out, save_failed_output());
+  EXPECT_TRUE(fs::is_empty("protected"));
+  EXPECT_TRUE(fs::is_fifo("shared/q.wpt"));
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  EXPECT_EQ(files_in("shared"), (Files{"fifo", "full.png", "gifs", "q.png", "q.wpt", "shot.png"}));
+}
+
+// A state that is no regular file gets no lock beside it.
+TEST(HostileFiles, ALockIsMadeOnlyBesideARegularFile) {
+  ScratchDirectory scratch("lock-beside");
+  ASSERT_EQ(::mkfifo("s.fifo", 0644), 0);
+  for (const char* state : {"s.fifo", "/dev/zero"}) {
+    const auto result = run_command("timeout 10 " + velca(std::string("run --state ") + state + " wipeplay 2>&1"));
+    EXPECT_EQ(result.status, 125) << state;
+    EXPECT_EQ(result.out, std::string("velca: ") + state + ": cannot read the machine state: not a regular file\n");
+    EXPECT_FALSE(fs::exists(std::string(state) + ".lock")) << state;
+  }
 }
 
 TEST(HostileFiles, TheUsersOwnLinkIsWrittenThroughAndStaysALink) {
@@ -122,15 +201,16 @@ TEST(HostileFiles, AReplacedFileKeepsItsMode) {
 }
 
 TEST(HostileFiles, AWriteProtectedFileIsKept) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write a write-protected file";
+  if (!testing_support::unprivileged_user_available()) GTEST_SKIP() << "root here may not become another user";
   ScratchDirectory scratch("protected");
   write_file("q.wpt", "kept");
+  write_file("session.txt", click_every_square());
+  testing_support::give_to_unprivileged(scratch.path());
   fs::permissions("q.wpt", fs::perms::owner_read);
-  const auto result = run_command(velca("pattern new spiral q 2>&1"));
+  const auto result = run_command(unprivileged_velca("pattern new spiral q 2>&1"));
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "velca: q.wpt: cannot be written: Permission denied\n");
-  write_file("session.txt", click_every_square());
-  EXPECT_EQ(run_command(velca("run --state s --mouse-script session.txt wipemake q")).out, save_failed_output());
+  EXPECT_EQ(run_command(unprivileged_velca("run --state s --mouse-script session.txt wipemake q")).out, save_failed_output());
   EXPECT_EQ(read_file("q.wpt"), "kept");
 }
 

@@ -90,13 +90,14 @@ TEST(PatternNames, APatternWhoseDirectoryIsMissingOrAFileIsNeitherWrittenNorFoun
 }
 
 TEST(PatternNames, APatternInAReadOnlyDirectoryIsNotWrittenAndTheOldOneStays) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+  if (!testing_support::unprivileged_user_available()) GTEST_SKIP() << "root here may not become another user";
   ScratchDirectory scratch("pattern-ro");
   std::filesystem::create_directory("ro");
   write_file("ro/old.wpt", "precious");
   write_file("session.txt", click_every_square());
+  testing_support::give_to_unprivileged(scratch.path());
   std::filesystem::permissions("ro", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  const auto saved = run_command(velca("run --state s --mouse-script session.txt wipemake ro/old"));
+  const auto saved = run_command(unprivileged_velca("run --state s --mouse-script session.txt wipemake ro/old"));
   std::filesystem::permissions("ro", std::filesystem::perms::owner_all);
   EXPECT_EQ(saved.out, save_failed_output());
   EXPECT_EQ(read_file("ro/old.wpt"), "precious");

@@ -96,6 +96,19 @@ std::set<std::string> offered(const std::string& line) {
   return words;
 }
 
+// The commands a help text lists under "Commands:".
+std::set<std::string> commands_listed(const std::string& arguments) {
+  std::istringstream lines(run_command(bin("velca") + " " + arguments + " --help").out);
+  std::set<std::string> names;
+  bool listing = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "Commands:") listing = true;
+    else if (listing && line.rfind("  ", 0) == 0) names.insert(line.substr(2, line.find(' ', 2) - 2));
+    else listing = false;
+  }
+  return names;
+}
+
 TEST(Completion, OffersWhatEachWordCanBe) {
   ScratchDirectory scratch("completion");
   run_command("mkdir sub && touch mine.wpt photo.jpg");  // and complete.sh, the script that asks
@@ -115,8 +128,9 @@ TEST(Completion, OffersWhatEachWordCanBe) {
            Case{"velca pattern transform spiral back --rotate ", {"90", "180", "270"}},
            Case{"velca demo --pattern sp", {"spiral"}},
            Case{"velca dump ", {"text", "palette", "registers", "planes", "packed", "textvram"}},
-           Case{"velca help ", {"run", "reset", "dump", "picture", "screenshot", "demo", "show", "pattern", "help"}},
-           Case{"velca help pattern ", {"list", "new", "show", "export", "import", "transform", "sheet", "preview"}},
+           Case{"velca ", commands_listed("")},
+           Case{"velca help ", commands_listed("")},
+           Case{"velca help pattern ", commands_listed("pattern")},
            Case{"velca run ", {"wipemake", "wipeplay"}},
            Case{"velca run --state s --aspect 4:3 wipeplay ", patterns},
            Case{"velca run -- wipeplay spiral ", {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
@@ -130,6 +144,7 @@ TEST(Completion, OffersWhatEachWordCanBe) {
        }) {
     EXPECT_EQ(offered(c.line), c.words) << c.line;
   }
+  EXPECT_TRUE(commands_listed("pattern").count("transform"));  // the lists above are the help's own
 }
 
 }  // namespace

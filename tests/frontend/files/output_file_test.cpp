@@ -121,8 +121,27 @@ TEST(OutputFile, ADeviceThatRefusesGatheredPiecesGivesTheReason) {
 }
 
 TEST(DisplayName, ShowsNoControlByteAndKeepsLongNamesShort) {
-  EXPECT_EQ(frontend::display_name(std::string_view("plain/name.wpt")), "plain/name.wpt");
-  EXPECT_EQ(frontend::display_name(std::string_view("a\x1B[2J\n\x7F")), "a\\x1B[2J\\x0A\\x7F");
+  const struct {
+    std::string name, shown;
+  } cases[] = {
+      {"plain/name.wpt", "plain/name.wpt"},
+      {"a\x1B[2J\n\x7F", "a\\x1B[2J\\x0A\\x7F"},
+      {"\x1B]0;title\x07", "\\x1B]0;title\\x07"},        // the terminal's title
+      {"c1\xC2\x9B" "31m", "c1\\xC2\\x9B31m"},           // U+009B, CSI in UTF-8
+      {"\xC2\x85 and \xC2\xA0", "\\xC2\\x85 and \xC2\xA0"},  // NEL is a control, NBSP is not
+      {"lone\x9B", "lone\\x9B"},                          // a C1 byte on its own
+      {"\xE3\x81", "\\xE3\\x81"},                          // a character cut short
+      {"\xC0\xAF", "\\xC0\\xAF"},                          // an overlong "/"
+      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},                // a surrogate
+      {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},      // past U+10FFFF
+      {"\xE3\x81\x82\xF0\x9F\x98\x80", "\xE3\x81\x82\xF0\x9F\x98\x80"},  // "あ" and an emoji stay
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(frontend::display_name(c.name), c.shown) << c.name;
+    EXPECT_EQ(frontend::escaped_name(c.name), c.shown) << c.name;
+  }
+  EXPECT_EQ(frontend::without_control_bytes("two\nlines\xC2\x9B"), "two\nlines\\xC2\\x9B");
+  EXPECT_EQ(frontend::escaped_name(std::string(300, 'x')), std::string(300, 'x'));
   EXPECT_EQ(frontend::display_name(std::string(300, 'x')), std::string(70, 'x') + "..." + std::string(40, 'x'));
   // A cut never splits a UTF-8 character: "あ" is three bytes.
   std::string japanese;
@@ -136,6 +155,7 @@ TEST(DisplayName, ShowsNoControlByteAndKeepsLongNamesShort) {
     for (char& c : name) c = static_cast<char>(random() % 256);
     const std::string shown = frontend::display_name(name);
     for (const char c : shown) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << round;
+    EXPECT_EQ(shown.find("\xC2\x9B"), std::string::npos) << round;
     EXPECT_LE(shown.size(), 4 * frontend::kShownNameBytes + 3) << round;
   }
 }

@@ -100,6 +100,9 @@ TEST(PictureGate, EveryRefusalIsOneLineNamingWhatTheFileIsAndLeavesNothing) {
   ASSERT_EQ(run_command(velca("reset --state s")).status, 0);
   const std::string before = read_file("s");
   const std::map<std::string, std::string> says = {
+      {"chatty.gif", "the GIF picture is damaged (more than 1000 records before its first picture)"},
+      {"chunky.webp", "the WebP picture is damaged (more than 1000 chunks before its first frame)"},
+      {"chatty.png", "the PNG picture is damaged (more or larger chunks beside the picture than a picture needs)"},
       {"flatbomb.jpg.xz", "it looks like xz-compressed data"},
       {"zeros.png.bz2", "it looks like bzip2-compressed data"},
       {"zeros.png.gz", "it looks like gzip-compressed data"},

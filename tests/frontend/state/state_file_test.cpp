@@ -11,6 +11,7 @@
 #include "state/state_file.hpp"
 #include "pc98/boot.hpp"
 #include "kit/command.hpp"
+#include "kit/unprivileged.hpp"
 #include "kit/failure_kind.hpp"
 
 namespace {
@@ -181,8 +182,11 @@ TEST(StateFile, SecondLockOnOneStateIsBusy) {
 }
 
 TEST(StateFile, UnwritableDirectoryIsReportedAndTheOldStateSurvives) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+  if (!testing_support::unprivileged_user_available()) GTEST_SKIP() << "root here may not become another user";
   testing_support::ScratchDirectory scratch("stateperm");
+  testing_support::give_to_unprivileged(scratch.path());
+  const testing_support::UnprivilegedScope unprivileged;
+  ASSERT_TRUE(unprivileged.bound());
   std::filesystem::create_directory("ro");
   frontend::save_state("ro/m.state", *pc98::boot_state(pc98::ColourMode::colour16));
   std::filesystem::permissions("ro", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);

@@ -3,7 +3,11 @@
 // is missing, broken or from another build is one line and status 125.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "kit/command.hpp"
@@ -67,6 +71,9 @@ TEST(WindowModule, EachExecutableLoadsItWhenTheProgramTouchesTheScreen) {
   }
 }
 
+// What may stand where the module is looked for: each is one line naming the
+// reason and status 125, in a moment (a FIFO is never waited on), and no code
+// of a file that is not this build's module ever runs.
 TEST(WindowModule, AMissingBrokenOrForeignModuleIsOneLineAndStatus125) {
   ScratchDirectory scratch("window-module-faults");
   write_pattern();
@@ -74,28 +81,71 @@ TEST(WindowModule, AMissingBrokenOrForeignModuleIsOneLineAndStatus125) {
   std::filesystem::copy_file(bin("wipeplay"), "bin/wipeplay");
   const std::filesystem::path module = (std::filesystem::current_path() / "bin" / VELCA_WINDOW_MODULE_FROM_BIN).lexically_normal();
   std::filesystem::create_directories(module.parent_path());
+  namespace fs = std::filesystem;
   const struct {
     const char* name;
-    const char* stand_in;  // copied to the module's place; none: nothing there
+    std::function<void()> put;  // what is put at the module's place
     std::string says;
   } cases[] = {
-      {"missing", nullptr, module.string() + ": cannot open shared object file: No such file or directory"},
-      {"not a shared library", "", module.string() + ": "},
-      {"no entry point", VELCA_NOT_A_WINDOW_MODULE, module.string() + " is not Velca's window module"},
-      {"another build", VELCA_FOREIGN_WINDOW_MODULE,
-       module.string() + " comes from another build (version 0.0.0, interface "},
+      {"missing", [] {}, module.string() + ": No such file or directory"},
+      {"not a shared library", [&] { write_file(module, "not a module\n"); },
+       module.string() + " is not Velca's window module (not an ELF file)"},
+      {"no note", [&] { fs::copy_file(VELCA_NOT_A_WINDOW_MODULE, module); }, module.string() + " is not Velca's window module"},
+      {"another build of this version", [&] { fs::copy_file(VELCA_FOREIGN_WINDOW_MODULE, module); },
+       module.string() + " comes from another build (version " VELCA_VERSION ", interface "},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(module.c_str(), 0644), 0); }, module.string() + ": not a regular file"},
+      {"a folder", [&] { fs::create_directory(module); }, module.string() + ": Is a directory"},
+      {"writable by every user",
+       [&] {
+         fs::copy_file(VELCA_FOREIGN_WINDOW_MODULE, module);
+         fs::permissions(module, fs::perms::others_write, fs::perm_options::add);
+       },
+       module.string() + " may be written by every user"},
+      {"another user's",
+       [&] {
+         fs::copy_file(VELCA_FOREIGN_WINDOW_MODULE, module);
+         if (::chown(module.c_str(), 65534, 65534) != 0) fs::remove(module);  // only root may give it away
+       },
+       module.string() + " belongs to another user"},
   };
   for (const auto& c : cases) {
-    std::filesystem::remove(module);
-    if (c.stand_in && *c.stand_in) std::filesystem::copy_file(c.stand_in, module);
-    else if (c.stand_in) write_file(module, "not a module\n");
-    const auto dissolve = run_command(kBrokenDisplay + "bin/wipeplay pat 0 >/dev/null 2>err.txt");
+    fs::remove_all(module);
+    c.put();
+    if (!fs::exists(fs::symlink_status(module)) && std::string(c.name) != "missing") continue;
+    const auto dissolve = run_command("timeout 10 " + kBrokenDisplay + "bin/wipeplay pat 0 >/dev/null 2>err.txt");
     EXPECT_EQ(dissolve.status, 125) << c.name;
     const std::string err = read_file("err.txt");
     EXPECT_EQ(err.rfind("velca: cannot load the window: " + c.says, 0), 0u) << c.name << ": " << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << c.name << ": " << err;
     // A program that opens no window never needs the module.
     EXPECT_EQ(run_command(kBrokenDisplay + "bin/wipeplay >/dev/null 2>&1").status, 0) << c.name;
+  }
+}
+
+// The module is looked for beside the real executable: a link to it finds
+// the build's own module, whatever stands beside the link; and the user's own
+// link to the module is followed.
+TEST(WindowModule, ItIsFoundBesideTheRealExecutableAndThroughTheUsersOwnLink) {
+  ScratchDirectory scratch("window-module-links");
+  write_pattern();
+  namespace fs = std::filesystem;
+  fs::create_directories("linked/bin");
+  fs::create_directories("copied/bin");
+  fs::create_symlink(bin("wipeplay"), "linked/bin/wipeplay");
+  fs::copy_file(bin("wipeplay"), "copied/bin/wipeplay");
+  for (const char* folder : {"linked/bin", "copied/bin"}) {
+    const fs::path module = (fs::current_path() / folder / VELCA_WINDOW_MODULE_FROM_BIN).lexically_normal();
+    fs::create_directories(module.parent_path());
+  }
+  const fs::path beside_link = (fs::current_path() / "linked/bin" / VELCA_WINDOW_MODULE_FROM_BIN).lexically_normal();
+  fs::copy_file(VELCA_NOT_A_WINDOW_MODULE, beside_link);  // never looked at
+  const fs::path real_module = (fs::path(bin("wipeplay")).parent_path() / VELCA_WINDOW_MODULE_FROM_BIN).lexically_normal();
+  fs::create_symlink(real_module, (fs::current_path() / "copied/bin" / VELCA_WINDOW_MODULE_FROM_BIN).lexically_normal());
+  for (const char* program : {"linked/bin/wipeplay", "copied/bin/wipeplay"}) {
+    const auto result = run_command(kBrokenDisplay + program + " pat 0 >/dev/null 2>err.txt");
+    EXPECT_EQ(result.status, 0) << program;
+    EXPECT_EQ(read_file("err.txt").rfind("velca: cannot start SDL video: velca-none not available; running without a window\n", 0), 0u)
+        << program << ": " << read_file("err.txt");
   }
 }
 

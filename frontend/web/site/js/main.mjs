@@ -9,6 +9,7 @@ import { Patterns, kWorkFolder, equal } from "./patterns.mjs";
 import { Programs } from "./programs.mjs";
 import { Jobs } from "./jobs.mjs";
 import { Tools } from "./tools.mjs";
+import { PatternTools } from "./pattern_tools.mjs";
 import { shareLink, sharedPattern } from "./share.mjs";
 import { wireTabs } from "./tabs.mjs";
 import { PatternViews } from "./views.mjs";
@@ -57,7 +58,8 @@ async function start() {
     controls: () => document.querySelectorAll("#bar select, #bar input, #play, #tools button, #tools input, #tools select"),
   });
   const jobs = new Jobs();
-  const tools = new Tools({ velca, screen, patterns, programs, jobs, keepMachine });
+  const patternTools = new PatternTools({ velca, patterns });
+  const tools = new Tools({ velca, screen, patterns, patternTools, programs, jobs, keepMachine });
   const views = new PatternViews({
     patterns, jobs, picture: () => tools.lastPicture, order: $("order-view"), dissolve: $("dissolve-view"),
     gallery: $("gallery"), onPick: (name) => {
@@ -70,7 +72,7 @@ async function start() {
 
   for (const kind of velca.patternKinds) $("kind").appendChild(new Option(kind, kind));
   document.title = `Velca ${velca.version}`;
-  wireControls({ screen, patterns, tools, views });
+  wireControls({ screen, patterns, tools, patternTools, views });
   wireTabs($("tool-tabs"));
   screen.listen();
   // The room for the screen changes with the window and the stage's width; its height follows the screen.
@@ -137,20 +139,20 @@ function openShared(patterns, { name, bytes }) {
   else status.done(`Opened the shared pattern ${chosen}: Play shows it`);
 }
 
-function wireControls({ screen, patterns, tools, views }) {
+function wireControls({ screen, patterns, tools, patternTools, views }) {
   const on = (id, type, action) => $(id).addEventListener(type, action);
   on("play", "click", () => tools.play());
   on("make", "click", () => tools.make());
-  on("generate", "click", () => tools.generate());
+  on("generate", "click", () => patternTools.generate());
   on("preview", "click", () => tools.preview());
   on("export", "click", () => tools.exportRule());
-  on("export-all", "click", () => tools.exportAll());
+  on("export-all", "click", () => patternTools.exportAll());
   on("reset", "click", () => tools.reset());
-  on("transform-go", "click", () => tools.transform());
+  on("transform-go", "click", () => patternTools.transform());
   on("tab-gallery", "click", () => views.showGallery());
-  on("rename", "click", () => tools.rename());
-  on("delete", "click", () => tools.remove());
-  on("download-pattern", "click", () => tools.downloadSelected());
+  on("rename", "click", () => patternTools.rename());
+  on("delete", "click", () => patternTools.remove());
+  on("download-pattern", "click", () => patternTools.downloadSelected());
   on("share", "click", async () => {
     const name = patterns.selected;
     if (!name) return;
@@ -164,8 +166,8 @@ function wireControls({ screen, patterns, tools, views }) {
       status.done(`A link to ${name} is below: copy it from there`);
     }
   });
-  on("table-box", "toggle", () => $("table-box").open && tools.showTable());
-  on("pattern-file", "change", (event) => tools.openPatterns([...event.target.files]).finally(() => (event.target.value = "")));
+  on("table-box", "toggle", () => $("table-box").open && patternTools.showTable());
+  on("pattern-file", "change", (event) => patternTools.openPatterns([...event.target.files]).finally(() => (event.target.value = "")));
   on("rule-file", "change", (event) => tools.importRules([...event.target.files]).finally(() => (event.target.value = "")));
   on("picture-file", "change", (event) => {
     const [file] = event.target.files;
@@ -179,7 +181,7 @@ function wireControls({ screen, patterns, tools, views }) {
     $("transform-name").value = "";
     views.showSelected();
     $("share-link").hidden = true;
-    if ($("table-box").open) tools.showTable();
+    if ($("table-box").open) patternTools.showTable();
   });
   on("pattern", "change", () => patterns.changed());
   document.addEventListener("dragover", (event) => event.preventDefault());
@@ -187,7 +189,7 @@ function wireControls({ screen, patterns, tools, views }) {
     event.preventDefault();
     const files = [...event.dataTransfer.files];
     const wpt = files.filter((file) => /\.wpt$/i.test(file.name));
-    if (wpt.length) tools.openPatterns(wpt);
+    if (wpt.length) patternTools.openPatterns(wpt);
     else if (files[0]) tools.openPicture(files[0]);
   });
 }

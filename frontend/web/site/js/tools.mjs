@@ -1,41 +1,29 @@
-// What the page's controls do, each on the one selected pattern, each
-// result said in the status area.
+// What the page's controls do with the machine and the worker: the programs,
+// the picture, the preview and rule images, each on the one selected
+// pattern, each result said in the status area.
 import * as status from "./status.mjs";
 import { download } from "./download.mjs";
 import { CanvasRecording } from "./webm.mjs";
 
 const $ = (id) => document.getElementById(id);
-const kTransformSuffix = { reverse: "rev", 90: "r90", 180: "r180", 270: "r270", x: "mx", y: "my" };
 const waitDigit = () => String(Math.max(0, Math.min(9, Number($("wait").value) | 0)));
 
 export class Tools {
   constructor(app) {
-    this.app = app;  // { velca, screen, patterns, programs, jobs, keepMachine }
+    this.app = app;  // { velca, screen, patterns, patternTools, programs, jobs, keepMachine }
     this.lastPicture = null;  // the bytes of the last picture shown, for previews and the pattern's pictures
     this.onPicture = () => {};
   }
 
-  // A name typed or taken from a file, as the programs open it; null (with
-  // the rule's message in the status area) for one they cannot open.
-  acceptedName(name, what) {
-    try {
-      return this.app.patterns.canonical(name);
-    } catch (error) {
-      status.failed(`${what}: ${error.message}`);
-      return null;
-    }
-  }
-
-  // Keeps a pattern that is in the folder now; the status says whether it was kept.
-  kept(name, said) {
-    const problem = this.app.patterns.keep(name);
-    this.app.patterns.show(name);
-    if (problem) status.failed(`${said}, but it is not kept in this browser: ${problem}. Download it to keep it.`);
-    else status.done(said);
-    return !problem;
+  // Whether nothing else runs; when something does, the status says so.
+  free() {
+    if (!this.app.programs.busy) return true;
+    status.failed("Something else is running: Stop it first.");
+    return false;
   }
 
   async play() {
+    if (!this.free()) return null;
     const name = this.app.patterns.selected;
     if (!name) return status.failed("There is no pattern to play.");
     const record = $("record").value;
@@ -72,10 +60,11 @@ export class Tools {
   }
 
   async make() {
+    if (!this.free()) return null;
     const typed = $("make-name").value.trim();
     const args = [];
     if (typed) {
-      const name = this.acceptedName(typed, "Make");
+      const name = this.app.patternTools.acceptedName(typed, "Make");
       if (name === null) return "refused";
       args.push(name);
     }
@@ -84,63 +73,13 @@ export class Tools {
     const ended = await this.app.programs.run("wipemake", args);
     const saved = this.app.patterns.changedSince(before);
     for (const name of saved) {
-      if (this.kept(name, `Saved ${name}.wpt`)) download(this.app.patterns.bytes(name), `${name}.wpt`, "application/octet-stream");
+      if (this.app.patternTools.kept(name, `Saved ${name}.wpt`))
+        download(this.app.patterns.bytes(name), `${name}.wpt`, "application/octet-stream");
     }
     if (ended === "stopped" && !saved.length) status.done("Stopped");
     else if (ended !== "failed" && !saved.length) status.done("wipemake ended without saving a pattern");
     this.app.keepMachine();
     return ended;
-  }
-
-  generate() {
-    const name = this.acceptedName($("new-name").value.trim(), "Generate");
-    if (name === null) return 1;
-    const kind = $("kind").value;
-    const result = this.app.velca.call("pattern_new", kind, Number($("seed").value), $("reverse").checked ? 1 : 0, name);
-    if (result !== 0) {
-      status.failed(`Could not generate ${name}: ${this.app.velca.message()}`);
-      return result;
-    }
-    this.kept(name, `Saved ${name}.wpt (${kind})`);
-    return 0;
-  }
-
-  // .wpt files, each under its file's name as the programs open it.
-  async openPatterns(files) {
-    const opened = [], refused = [], unkept = [];
-    let unkeptReason = "";
-    for (const file of files) {
-      let name;
-      try {
-        name = this.app.patterns.canonical(file.name.replace(/\.wpt$/i, ""));
-      } catch (error) {
-        refused.push(`${file.name}: ${error.message}`);
-        continue;
-      }
-      if (file.size !== 256) {
-        refused.push(`${file.name}: ${file.size} bytes, but a pattern file holds exactly 256`);
-        continue;
-      }
-      const problem = this.app.patterns.put(name, new Uint8Array(await file.arrayBuffer()));
-      if (problem) {
-        unkept.push(name);
-        unkeptReason = problem;
-      } else {
-        opened.push(name);
-      }
-    }
-    this.app.patterns.show(opened.at(-1) ?? unkept.at(-1));
-    const said = [];
-    if (opened.length) said.push(`Opened ${opened.join(", ")}`);
-    if (unkept.length) said.push(`Opened but not kept in this browser: ${unkept.join(", ")} (${unkeptReason})`);
-    if (refused.length) said.push(`Could not open ${refused.join("; ")}`);
-    (refused.length || unkept.length ? status.failed : status.done)(said.join(". "));
-  }
-
-  showTable() {
-    const name = this.app.patterns.selected;
-    const text = name ? this.app.velca.text(this.app.velca.call("pattern_table", name)) : "";
-    $("table-view").textContent = text || (name ? this.app.velca.message() : "");
   }
 
   // Long work in the worker, with its progress in the status area and Stop.
@@ -247,58 +186,6 @@ export class Tools {
     this.onPicture();
     this.app.keepMachine();
     status.done(`Showing ${file.name}`);
-  }
-
-  // The selected pattern reversed, turned or mirrored, kept under a new name.
-  transform() {
-    const from = this.app.patterns.selected;
-    const choice = $("transform").value;
-    if (!from) return 1;
-    const to = this.acceptedName($("transform-name").value.trim() || `${from}-${kTransformSuffix[choice]}`, "Transform");
-    if (to === null) return 1;
-    const mirror = choice === "x" || choice === "y" ? choice : "";
-    const rotate = /^\d+$/.test(choice) ? Number(choice) : 0;
-    const result = this.app.velca.call("pattern_transform", from, mirror, rotate, choice === "reverse" ? 1 : 0, to);
-    if (result !== 0) {
-      status.failed(`Could not transform ${from}: ${this.app.velca.message()}`);
-      return result;
-    }
-    this.kept(to, `Saved ${to}.wpt (${from}, ${$("transform").selectedOptions[0].textContent})`);
-    return 0;
-  }
-
-  rename() {
-    const from = this.app.patterns.selected;
-    const to = this.acceptedName($("rename-name").value.trim(), "Rename");
-    if (!from || to === null || to === from) return;
-    if (this.app.patterns.has(to)) return status.failed(`Could not rename ${from}: there is a pattern named ${to} already`);
-    const problem = this.app.patterns.rename(from, to);
-    if (problem) return status.failed(`Could not rename ${from} to ${to}: ${problem}`);
-    this.app.patterns.show(to);
-    status.done(`Renamed ${from} to ${to}`);
-  }
-
-  remove() {
-    const name = this.app.patterns.selected;
-    if (!name) return;
-    const bundled = this.app.patterns.remove(name);
-    this.app.patterns.show(bundled ? name : undefined);
-    status.done(bundled ? `Deleted your ${name}; the bundled ${name} is back` : `Deleted ${name}`);
-  }
-
-  downloadSelected() {
-    const name = this.app.patterns.selected;
-    if (!name) return;
-    download(this.app.patterns.bytes(name), `${name}.wpt`, "application/octet-stream");
-    status.done(`Saved ${name}.wpt`);
-  }
-
-  // Every pattern of the user's own (not a bundled one as it came), one .wpt each.
-  exportAll() {
-    const own = this.app.patterns.own();
-    if (!own.length) return status.done("There are no patterns of your own yet: the bundled ones are all there is");
-    for (const name of own) download(this.app.patterns.bytes(name), `${name}.wpt`, "application/octet-stream");
-    status.done(`Saved ${own.map((name) => `${name}.wpt`).join(", ")}`);
   }
 
   reset() {
