@@ -112,7 +112,8 @@ $(PLAYWRIGHT_MODULE):
 	npm install --no-save --no-audit --no-fund --prefix $(WEB_BUILD)/npm $(PLAYWRIGHT)
 
 bench-web: web $(PLAYWRIGHT_MODULE)
-	$(PAGE_ENV) node bench/web_page.mjs
+	cmake --build $(BUILD) -j $(JOBS) --target velca
+	$(PAGE_ENV) VELCA_NATIVE_BIN=$(CURDIR)/$(BUILD)/bin/velca node bench/web_page.mjs
 
 test-web: web $(PLAYWRIGHT_MODULE)
 	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS)
