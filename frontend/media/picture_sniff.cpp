@@ -85,7 +85,7 @@ std::string lower(std::string_view text) {
 // Markup and text, judged by the first few kilobytes: an SVG or XPM file may
 // open with a comment, a byte-order mark or blank lines.
 std::string looks_like_text(std::string_view bytes) {
-  const std::string head = lower(bytes.substr(0, 4096));
+  const std::string head = lower(bytes.substr(0, kSniffedBytes));
   if (head.find("<svg") != std::string::npos) return "an SVG drawing";
   if (head.find("/* xpm */") != std::string::npos) return "an XPM picture";
   if (head.find("<!doctype html") != std::string::npos || head.find("<html") != std::string::npos)
