@@ -10,7 +10,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc)
 
 DEBIAN_PACKAGES := cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev \
-  libcli11-dev libdeflate-dev libsdl2-dev libfreetype-dev xfonts-shinonome libpng-dev libspng-dev libjpeg62-turbo-dev \
+  libcli11-dev libcgif-dev libdeflate-dev libsdl2-dev libfreetype-dev xfonts-shinonome libpng-dev libspng-dev libjpeg62-turbo-dev \
   libgif-dev libwebp-dev libstb-dev libimagequant-dev libavcodec-dev libavformat-dev libswscale-dev man-db dpkg-dev
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -56,7 +56,7 @@ test-sanitize: deps
 # Each libFuzzer target for FUZZ_SECONDS on its seeds (fuzz/corpus/<what>/).
 # What a run learns stays in $(FUZZ_BUILD)/corpus/<what>/; an input that fails
 # is kept as $(FUZZ_BUILD)/fuzz_<what>-crash-..., with the log beside it.
-FUZZ_TARGETS := pattern_file name_rule console text_writer keyboard_word state_loader mouse_script picture
+FUZZ_TARGETS := pattern_file name_rule console text_writer keyboard_word state_loader mouse_script picture gif_lzw
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
 fuzz:
@@ -71,7 +71,7 @@ fuzz:
 	    || { tail -n 40 $(FUZZ_BUILD)/fuzz_$$t.log; exit 1; }; \
 	done
 
-BENCH_PACKAGES := ffmpeg gifsicle
+BENCH_PACKAGES := ffmpeg gifsicle melt imagemagick optipng
 
 bench: build
 	@$(MAKE) --no-print-directory deps DEBIAN_PACKAGES="$(DEBIAN_PACKAGES) $(BENCH_PACKAGES)"
@@ -112,7 +112,8 @@ $(PLAYWRIGHT_MODULE):
 	npm install --no-save --no-audit --no-fund --prefix $(WEB_BUILD)/npm $(PLAYWRIGHT)
 
 bench-web: web $(PLAYWRIGHT_MODULE)
-	$(PAGE_ENV) node bench/web_page.mjs
+	cmake --build $(BUILD) -j $(JOBS) --target velca
+	$(PAGE_ENV) VELCA_NATIVE_BIN=$(CURDIR)/$(BUILD)/bin/velca node bench/web_page.mjs
 
 test-web: web $(PLAYWRIGHT_MODULE)
 	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -1,6 +1,8 @@
 // The cell erasers through the machine against the same loops on plain
-// arrays, which is what the work itself costs, measured in turn; and whole
-// dissolves in virtual time, as emulated seconds per wall second.
+// arrays, which is what the work itself costs, and against a vectorised
+// floor (the same bytes cleared a line of a plane at a time, sixteen bytes a
+// step), measured in turn; and whole dissolves in virtual time, as emulated
+// seconds per wall second.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -74,14 +76,52 @@ struct PlainScreen {
   }
 }
 
-// Both sides in turn, a round of calls each (the 16 rows, or 16 of the 256
-// cells), so that a change in the host's speed reaches both alike; reports
-// each side's time per call and their ratio.
-template <typename Machine, typename Plain>
-void paired(benchmark::State& state, pc98::ColourMode mode, Machine through_machine, Plain on_plain_arrays) {
+// Sixteen bytes at a time: GCC's and Clang's vector extension, whatever the target.
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+
+// The planar erase along each line it touches: the line's 80 bytes of each
+// plane ANDed with the mask, five vectors a plane.
+[[gnu::noinline]] void erase_planar_vectorised(PlainScreen& screen, unsigned short row, unsigned short mask) {
+  auto& planes = screen.graphics.planes[screen.graphics.draw_page & 1];
+  Bytes16 masks;
+  for (int i = 0; i < 16; i += 2) masks[i] = uint8_t(mask), masks[i + 1] = uint8_t(mask >> 8);
+  for (int tile_row = 0; tile_row < 25; ++tile_row)
+    for (auto& plane : planes) {
+      uint8_t* line = &plane[size_t(tile_row * 16 + row) * 80];
+      for (int at = 0; at < 80; at += 16) {
+        Bytes16 bytes;
+        std::memcpy(&bytes, line + at, 16);
+        bytes &= masks;
+        std::memcpy(line + at, &bytes, 16);
+      }
+    }
+}
+
+// The packed erase along each line it touches: every 16th byte of the 640
+// cleared by ANDing the line with a mask, forty vectors a line.
+[[gnu::noinline]] void erase_packed_vectorised(PlainScreen& screen, unsigned short column, unsigned short row) {
+  Bytes16 masks;
+  for (int i = 0; i < 16; ++i) masks[i] = i == column ? 0 : 0xFF;
+  for (int tile_row = 0; tile_row < 25; ++tile_row) {
+    uint8_t* line = &screen.graphics.packed[size_t(tile_row * 16 + row) * 640];
+    for (int at = 0; at < 640; at += 16) {
+      Bytes16 bytes;
+      std::memcpy(&bytes, line + at, 16);
+      bytes &= masks;
+      std::memcpy(line + at, &bytes, 16);
+    }
+  }
+}
+
+// The three sides in turn, a round of calls each (the 16 rows, or 16 of the
+// 256 cells), so that a change in the host's speed reaches them alike;
+// reports each side's time per call and the machine's ratio to the others.
+template <typename Machine, typename Plain, typename Vectorised>
+void paired(benchmark::State& state, pc98::ColourMode mode, Machine through_machine, Plain on_plain_arrays,
+            Vectorised vectorised) {
   Bound bound(mode);
   PlainScreen plain{bound.state().graphics};
-  double machine_ns = 0, plain_ns = 0;
+  double machine_ns = 0, plain_ns = 0, vector_ns = 0;
   int round = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
@@ -89,21 +129,28 @@ void paired(benchmark::State& state, pc98::ColourMode mode, Machine through_mach
     const auto middle = Clock::now();
     for (int call = 0; call < 16; ++call) on_plain_arrays(plain, round, call);
     benchmark::ClobberMemory();
+    const auto later = Clock::now();
+    for (int call = 0; call < 16; ++call) vectorised(plain, round, call);
+    benchmark::ClobberMemory();
     const auto end = Clock::now();
     machine_ns += std::chrono::duration<double, std::nano>(middle - start).count();
-    plain_ns += std::chrono::duration<double, std::nano>(end - middle).count();
+    plain_ns += std::chrono::duration<double, std::nano>(later - middle).count();
+    vector_ns += std::chrono::duration<double, std::nano>(end - later).count();
     round = (round + 1) & 15;
   }
   const double calls = 16.0 * static_cast<double>(state.iterations());
   state.counters["machine_ns"] = machine_ns / calls;
   state.counters["plain_ns"] = plain_ns / calls;
+  state.counters["vectorised_ns"] = vector_ns / calls;
   state.counters["ratio"] = machine_ns / plain_ns;
+  state.counters["vectorised_ratio"] = machine_ns / vector_ns;
 }
 
 void BM_ErasePlanar(benchmark::State& state) {
   paired(
       state, pc98::ColourMode::colour16, [](int, int row) { erase_cell_planar(row, column_mask[row]); },
-      [](PlainScreen& plain, int, int row) { erase_planar_plain(plain, row, column_mask[row]); });
+      [](PlainScreen& plain, int, int row) { erase_planar_plain(plain, row, column_mask[row]); },
+      [](PlainScreen& plain, int, int row) { erase_planar_vectorised(plain, row, column_mask[row]); });
 }
 // Half a second a repetition: the two sides' ratio drifts with what else
 // the host runs, and a longer repetition averages that out.
@@ -112,7 +159,8 @@ BENCHMARK(BM_ErasePlanar)->MinTime(0.5);
 void BM_ErasePacked(benchmark::State& state) {
   paired(
       state, pc98::ColourMode::colour256, [](int round, int column) { erase_cell_packed(column, round); },
-      [](PlainScreen& plain, int round, int column) { erase_packed_plain(plain, column, round); });
+      [](PlainScreen& plain, int round, int column) { erase_packed_plain(plain, column, round); },
+      [](PlainScreen& plain, int round, int column) { erase_packed_vectorised(plain, column, round); });
 }
 BENCHMARK(BM_ErasePacked)->MinTime(0.5);
 

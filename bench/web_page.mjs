@@ -1,10 +1,13 @@
 // The page's figures against their aims: the site's size gzipped, the time
 // from navigation to the first frame on the canvas (loopback), real-time
 // pacing (wall time against emulated time from the first picture of a wait-2
-// dissolve to its last), and the longest main-thread task while a preview is
-// recorded. Run by
+// dissolve to its last), the longest main-thread task while a preview is
+// recorded, and the same preview (random, wait 1, the demo picture) in the
+// page's worker against the native velca (VELCA_NATIVE_BIN). Run by
 // make bench-web after make web; each figure is a reading, not a test.
-import { readFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
 import { createRequire } from "node:module";
@@ -71,6 +74,7 @@ try {
       longest.sort((a, b) => a - b);
       line("longest main-thread task during a GIF preview (median of 5)", `${longest[2].toFixed(1)} ms`, "<= 50 ms",
            longest[2] <= 50);
+      await previewInPageAndNatively(page);
     }
   }
   firsts.sort((a, b) => a - b);
@@ -78,4 +82,38 @@ try {
 } finally {
   await browser.close();
   server.close();
+}
+
+// The default wait-1 preview of the bundled random pattern, five times in the
+// page's worker (after one that starts the worker) and five times as a native
+// process, in turn; the medians' ratio, and whether the two GIFs are the same.
+async function previewInPageAndNatively(page) {
+  await page.fill("#wait", "1");
+  await page.evaluate(() => velca.page.preview());
+  const folder = mkdtempSync(join(tmpdir(), "velca-bench-web-"));
+  try {
+    const inPage = [], native = [];
+    let pageGif = null;
+    for (let run = 0; run < 5; ++run) {
+      const downloaded = page.waitForEvent("download");
+      inPage.push(await page.evaluate(async () => {
+        const start = performance.now();
+        await velca.page.preview();
+        return performance.now() - start;
+      }));
+      pageGif = readFileSync(await (await downloaded).path());
+      const start = performance.now();
+      execFileSync(process.env.VELCA_NATIVE_BIN, ["pattern", "preview", "random", join(folder, "native.gif"), "--wait", "1"],
+                   { env: { ...process.env, DISPLAY: "", WAYLAND_DISPLAY: "", XDG_STATE_HOME: folder } });
+      native.push(performance.now() - start);
+    }
+    const median = (values) => [...values].sort((a, b) => a - b)[2];
+    const ratio = median(inPage) / median(native);
+    const same = pageGif.equals(readFileSync(join(folder, "native.gif")));
+    line("a wait-1 preview in the page / natively (median of 5)", `${ratio.toFixed(2)} x`, "reported", true);
+    console.log(`  (in the page ${median(inPage).toFixed(0)} ms, natively ${median(native).toFixed(0)} ms; ` +
+                `the GIFs ${same ? "are" : "are NOT"} the same)`);
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <optional>
 
@@ -78,6 +79,39 @@ bool same(const pc98::Rgb& a, const pc98::Rgb& b) {
   return ((a.red ^ b.red) | (a.green ^ b.green) | (a.blue ^ b.blue)) == 0;
 }
 
+// Calls `each` with every x where the lines differ, in order. The lines are
+// compared eight bytes at a time, so that what agrees (most of a line that
+// changed) costs a word compare for every 2 2/3 pixels.
+template <typename Each>
+void for_each_change(const pc98::Rgb* now, const pc98::Rgb* before, int width, Each&& each) {
+  static_assert(sizeof(pc98::Rgb) == 3 && std::endian::native == std::endian::little);
+  const auto* a = reinterpret_cast<const uint8_t*>(now);
+  const auto* b = reinterpret_cast<const uint8_t*>(before);
+  const size_t bytes = size_t(width) * 3;
+  size_t at = 0;
+  while (at + 8 <= bytes) {
+    uint64_t word_a, word_b;
+    std::memcpy(&word_a, a + at, 8);
+    std::memcpy(&word_b, b + at, 8);
+    if (const uint64_t differ = word_a ^ word_b) {
+      const int x = int((at + size_t(std::countr_zero(differ)) / 8) / 3);
+      each(x);
+      at = size_t(x + 1) * 3;
+    } else {
+      at += 8;
+    }
+  }
+  for (int x = int(at / 3); x < width; ++x)
+    if (!same(now[x], before[x])) each(x);
+}
+
+// Whether the line is all one colour; looks no further than its first other.
+bool one_colour(const pc98::Rgb* line, int width) {
+  int x = 1;
+  while (x < width && same(line[x], line[0])) ++x;
+  return x == width;
+}
+
 // How the pixels of one line of the rectangle are coded. A pixel that
 // changed always takes its colour; one that did not may stay transparent
 // or repeat its own colour, whichever gives giflib's LZW longer runs:
@@ -91,6 +125,7 @@ enum class LineCoding : uint8_t {
 
 struct LineFacts {
   int changed = 0;               // pixels that differ from the picture shown
+  size_t first_change = 0;       // where they stand in the survey's list of changes
   bool one_colour = false;       // a changed line all of one colour
   bool other_colours = false;    // unchanged pixels of another colour than the new one
 };
@@ -98,18 +133,25 @@ struct LineFacts {
 // The lines of a frame's rectangle, and what they hold together.
 struct Survey {
   std::vector<LineFacts> lines;
+  // Every changed pixel, line after line: where it stands in its line, and its index.
+  std::vector<uint16_t> change_at;
+  std::vector<uint8_t> change_index;
   std::optional<pc98::Rgb> new_colour;  // the colour of every change, when they share one
   bool mostly_new_colour = false;       // fewer unchanged pixels of other colours than changes
 };
 
 // The smallest rectangle around the differences on the lines [first, end),
 // in code's left, top, width and height; false where there are none.
-bool find_rectangle(PictureView picture, PictureView shown, int first, int end, FrameCode& code) {
+// `differs` is told, from `first` on, which lines differ at all.
+bool find_rectangle(PictureView picture, PictureView shown, int first, int end, FrameCode& code,
+                    std::vector<bool>& differs) {
   const int width = picture.width;
   int left = width, right = -1, top = -1, bottom = -1;
+  differs.assign(size_t(end - first), false);
   for (int y = first; y < end; ++y) {
     const pc98::Rgb *now = picture.line(y), *before = shown.line(y);
     if (same_line(now, before, width)) continue;
+    differs[size_t(y - first)] = true;
     if (top < 0) top = y;
     bottom = y;
     int x = 0;
@@ -125,36 +167,43 @@ bool find_rectangle(PictureView picture, PictureView shown, int first, int end, 
   return true;
 }
 
-// Looks pixel by pixel only at the lines that changed, and at the others
-// only while the changes could still outnumber the other colours. Every
-// changed colour enters the table.
-Survey survey(PictureView picture, PictureView shown, const FrameCode& code, FrameColours& colours) {
+// Looks pixel by pixel only at the lines that changed (`differs`, from the
+// rectangle's top), and at the others only while the changes could still
+// outnumber the other colours. Every changed colour enters the table.
+Survey survey(PictureView picture, PictureView shown, const FrameCode& code, const std::vector<bool>& differs,
+              FrameColours& colours) {
   Survey result;
   result.lines.resize(size_t(code.height));
   long changed = 0;
   bool one_new_colour = true;
   for (int row = 0; row < code.height; ++row) {
     const pc98::Rgb *now = picture.line(code.top + row) + code.left, *before = shown.line(code.top + row) + code.left;
-    if (same_line(now, before, code.width)) continue;
+    if (!differs[size_t(row)]) continue;
     LineFacts& facts = result.lines[size_t(row)];
-    facts.one_colour = true;
-    for (int x = 0; x < code.width; ++x) {
-      if (!same(now[x], now[0])) facts.one_colour = false;
-      if (same(now[x], before[x])) continue;
+    facts.one_colour = one_colour(now, code.width);
+    facts.first_change = result.change_at.size();
+    for_each_change(now, before, code.width, [&](int x) {
       ++facts.changed;
       if (!result.new_colour) result.new_colour = now[x];
       else if (!same(now[x], *result.new_colour)) one_new_colour = false;
-      colours.index_of(now[x]);
-    }
+      result.change_at.push_back(uint16_t(x));
+      result.change_index.push_back(colours.index_of(now[x]));
+    });
     changed += facts.changed;
   }
   result.mostly_new_colour = colours.exact() && one_new_colour;
+  // Every change is to the new colour here, so a pixel of another colour is
+  // one that did not change: they are found as the differences from a line
+  // of the new colour.
   long others = 0;
+  std::vector<pc98::Rgb> new_colour_line;
+  if (result.mostly_new_colour) new_colour_line.assign(size_t(code.width), *result.new_colour);
   for (int row = 0; result.mostly_new_colour && row < code.height; ++row) {
-    const pc98::Rgb *now = picture.line(code.top + row) + code.left, *before = shown.line(code.top + row) + code.left;
     LineFacts& facts = result.lines[size_t(row)];
-    for (int x = 0; x < code.width; ++x)
-      if (!same(now[x], *result.new_colour) && same(now[x], before[x])) ++others, facts.other_colours = true;
+    for_each_change(picture.line(code.top + row) + code.left, new_colour_line.data(), code.width, [&](int) {
+      ++others;
+      facts.other_colours = true;
+    });
     result.mostly_new_colour = others < changed;
   }
   return result;
@@ -168,19 +217,20 @@ LineCoding coding_of(const LineFacts& facts, const Survey& survey, bool exact_co
   return exact_colours && facts.one_colour ? LineCoding::colour : LineCoding::changes;
 }
 
-void code_line(LineCoding coding, const pc98::Rgb* now, const pc98::Rgb* before, int width,
-               const std::optional<pc98::Rgb>& new_colour, FrameColours& colours, uint8_t* out) {
+void code_line(LineCoding coding, const pc98::Rgb* now, const LineFacts& facts, const Survey& survey, int width,
+               FrameColours& colours, uint8_t* out) {
   switch (coding) {
     case LineCoding::changes:
-      for (int x = 0; x < width; ++x)
-        out[x] = same(now[x], before[x]) ? uint8_t(kTransparent) : colours.index_of(now[x]);
+      std::fill(out, out + width, uint8_t(kTransparent));
+      for (size_t change = facts.first_change; change < facts.first_change + size_t(facts.changed); ++change)
+        out[survey.change_at[change]] = survey.change_index[change];
       break;
     case LineCoding::colour:
       std::fill(out, out + width, colours.index_of(now[0]));
       break;
     case LineCoding::colour_runs: {
-      const uint8_t index = colours.index_of(*new_colour);
-      for (int x = 0; x < width; ++x) out[x] = same(now[x], *new_colour) ? index : uint8_t(kTransparent);
+      const uint8_t index = colours.index_of(*survey.new_colour);
+      for (int x = 0; x < width; ++x) out[x] = same(now[x], *survey.new_colour) ? index : uint8_t(kTransparent);
       break;
     }
     case LineCoding::transparent:
@@ -204,18 +254,20 @@ void code_whole_picture(PictureView picture, FrameCode& code) {
 void code_change(PictureView picture, PictureView shown, int first_line, int end_line, FrameCode& code) {
   code.transparent = kTransparent;
   FrameColours colours(code.colours, kTransparent + 1);
-  if (!find_rectangle(picture, shown, first_line, end_line, code)) {
+  std::vector<bool> differs;
+  if (!find_rectangle(picture, shown, first_line, end_line, code, differs)) {
     code.left = code.top = 0;
     code.width = code.height = 1;
     code.indices.assign(1, uint8_t(kTransparent));
     return;
   }
-  const Survey lines = survey(picture, shown, code, colours);
+  differs.erase(differs.begin(), differs.begin() + (code.top - first_line));
+  const Survey lines = survey(picture, shown, code, differs, colours);
   code.indices.resize(size_t(code.width) * code.height);
   for (int row = 0; row < code.height; ++row) {
     const int y = code.top + row;
-    code_line(coding_of(lines.lines[size_t(row)], lines, colours.exact()), picture.line(y) + code.left,
-              shown.line(y) + code.left, code.width, lines.new_colour, colours,
+    const LineFacts& facts = lines.lines[size_t(row)];
+    code_line(coding_of(facts, lines, colours.exact()), picture.line(y) + code.left, facts, lines, code.width, colours,
               &code.indices[size_t(row) * code.width]);
   }
 }

@@ -1,8 +1,8 @@
-// What one frame of a recording hands giflib to compress: the rectangle
-// around the pixels that changed since the picture shown before, its colour
-// table, and for each pixel in it an index into the table or the transparent
-// index where the picture shown before may stay. Only the choice is made
-// here; giflib does the compression.
+// What one frame of a recording hands the LZW (gif_lzw) to compress: the
+// rectangle around the pixels that changed since the picture shown before,
+// its colour table, and for each pixel in it an index into the table or the
+// transparent index where the picture shown before may stay. Only the choice
+// is made here.
 #pragma once
 #include <cstdint>
 #include <span>

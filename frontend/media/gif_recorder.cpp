@@ -15,6 +15,7 @@ namespace {
 constexpr uint64_t kNsPerCentisecond = 10'000'000;
 constexpr int kMinDelayCs = 2;  // browsers show shorter delays as 10 cs
 constexpr int kMaxDelayCs = 65535;
+constexpr size_t kWriteBytes = 64 * 1024;  // gathered before a write to the file
 
 int table_bits(size_t colours) {
   int bits = 1;
@@ -102,6 +103,7 @@ void GifWriter::last_picture(Image& pixels, const PictureLines& changed, uint64_
   const int closed = EGifCloseFile(gif_, &error);
   gif_ = nullptr;
   if (closed == GIF_ERROR) fail(error);
+  flush();
   file_.commit();
 }
 
@@ -166,18 +168,17 @@ void GifWriter::write(HeldFrame& frame) {
   }
   bool ok = (global || map) && EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) != GIF_ERROR &&
             EGifPutImageDesc(gif_, coded.left, coded.top, coded.width, coded.height, false, map) != GIF_ERROR;
-  for (int y = 0; ok && y < coded.height; ++y)
-    ok = EGifPutLine(gif_, &coded.indices[size_t(y) * coded.width], coded.width) != GIF_ERROR;
   GifFreeMapObject(map);
-  if (!ok) fail(gif_->Error);
-  if (first) {
-    canvas_ = frame.image;
-  } else {
-    for (int y = coded.top; y < coded.top + coded.height; ++y) {
-      const size_t at = size_t(y) * pc98::kScreenWidth + coded.left;
-      std::copy_n(frame.image.begin() + at, coded.width, canvas_.begin() + at);
-    }
-  }
+  // The image data compressed here, as giflib would (media/gif_lzw.hpp); giflib writes its code size.
+  blocks_.clear();
+  lzw_.compress(coded.indices, std::max(2, table_bits(global ? global_colours_.size() : coded.colours.size())), blocks_);
+  for (size_t at = 0; ok && at < blocks_.size(); at += blocks_[at] + 1u)
+    ok = (at == 0 ? EGifPutCode(gif_, 0, &blocks_[at]) : EGifPutCodeNext(gif_, &blocks_[at])) != GIF_ERROR;
+  if (!ok || EGifPutCodeNext(gif_, nullptr) == GIF_ERROR) fail(gif_->Error);
+  if (buffered_.size() >= kWriteBytes) flush();
+  // The frame's picture differed from the canvas only within the rectangle
+  // coded, so it is the canvas now: the buffers change places.
+  canvas_.swap(frame.image);
   ++frames_written_;
 }
 
@@ -194,19 +195,24 @@ void GifWriter::write_loop_extension() {
     fail(gif_->Error);
 }
 
+// giflib's many small writes are gathered, and reach the file a few tens of
+// KiB at a time.
 int GifWriter::write_bytes(GifFileType* gif, const uint8_t* bytes, int size) {
-  auto* recorder = static_cast<GifWriter*>(gif->UserData);
+  auto* writer = static_cast<GifWriter*>(gif->UserData);
   try {
-    recorder->file_.write({bytes, static_cast<size_t>(size)});
+    writer->buffered_.insert(writer->buffered_.end(), bytes, bytes + size);
     return size;
-  } catch (const Failure& failure) {
-    recorder->write_failure_ = failure.what();
+  } catch (...) {
     return 0;
   }
 }
 
+void GifWriter::flush() {
+  file_.write(buffered_);
+  buffered_.clear();
+}
+
 void GifWriter::fail(int error) {
-  if (!write_failure_.empty()) throw Failure(FailureKind::bad_input, write_failure_);
   throw Failure(FailureKind::bad_input, display_name(path_) + ": cannot write the recording: " + GifErrorString(error));
 }
 

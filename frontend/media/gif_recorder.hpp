@@ -10,6 +10,7 @@
 
 #include "files/output_file.hpp"
 #include "media/gif_frame_coding.hpp"
+#include "media/gif_lzw.hpp"
 #include "media/monitor_shape.hpp"
 #include "media/recording_frames.hpp"
 #include "pc98/machine_state.hpp"
@@ -60,6 +61,7 @@ class GifWriter : public RecordingSink {
   bool use_global_colours(FrameCode& coded) const;
   void write(HeldFrame& frame);
   void write_loop_extension();
+  void flush();
   [[noreturn]] void fail(int error);
   static int write_bytes(GifFileType* gif, const uint8_t* bytes, int size);
 
@@ -67,11 +69,13 @@ class GifWriter : public RecordingSink {
   GifRecorderOptions options_;
   int height_;  // of the pictures written
   OutputFile file_;
-  std::string write_failure_;  // why the last write to file_ failed
+  std::vector<uint8_t> buffered_;  // written by giflib, not yet to file_
   GifFileType* gif_ = nullptr;
   PictureLines changed_;  // where the pictures since the last frame emitted may differ from it
   Image canvas_;     // what a viewer shows after the frames written so far
   FrameCode code_;   // the frame being written
+  GifLzw lzw_;
+  std::vector<uint8_t> blocks_;  // its image data
   std::vector<pc98::Rgb> global_colours_;  // the colours of the file's global table (none: empty)
   bool screen_written_ = false;
   std::optional<HeldFrame> held_;  // the last emitted frame, kept back so that the last picture can adjust it

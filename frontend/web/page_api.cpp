@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,7 +45,8 @@ PageHost& canvas() {
   return host;
 }
 
-// Runs `work`; 0 when it went through, else the failure's exit status with its message kept.
+// Runs `work`; 0 when it went through, else the failure's exit status with its message kept,
+// whatever was thrown taken as every entry point takes it (current_failure).
 // A program that was stopped keeps the stop's reason as its message.
 template <typename Work>
 int reporting(Work&& work) {
@@ -54,12 +54,10 @@ int reporting(Work&& work) {
   try {
     work();
     return 0;
-  } catch (const Failure& failure) {
+  } catch (...) {
+    const Failure failure = current_failure();
     g_message = failure.what();
     return exit_status(failure.kind());
-  } catch (const std::exception& failure) {
-    g_message = failure.what();
-    return 1;
   }
 }
 

@@ -4,7 +4,10 @@
 // the page's audio, files in the page's file system under their names in
 // UTF-8. What the programs write to standard output is on the machine's text
 // screen, as in the window. Waiting hands the browser its turn (Asyncify), so the
-// programs' own busy loops run unchanged in real time.
+// programs' own busy loops run unchanged in real time. The page's input reaches
+// the host only as a queue (Module.velcaEvents) that it takes at each retrace,
+// wait and mouse read: a call into the module while it sleeps would take over
+// the sleeping call.
 #pragma once
 #include <functional>
 #include <memory>

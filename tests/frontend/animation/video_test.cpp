@@ -186,7 +186,7 @@ TEST(VideoRecording, OnlyAVideoMapsFfmpegAndAMissingModuleIsOneLine) {
   for (const auto& c : cases) {
     ASSERT_EQ(run_command("LD_DEBUG=libs " + headless + c.command + " >/dev/null 2>loader.txt").status, 0) << c.command;
     const std::string loader = testing_support::read_file("loader.txt");
-    ASSERT_NE(loader.find("libstdc++"), std::string::npos) << c.command << ": no loader output";
+    ASSERT_NE(loader.find("libc.so"), std::string::npos) << c.command << ": no loader output";
     EXPECT_EQ(loader.find("libavcodec") != std::string::npos, c.maps_ffmpeg) << c.command;
   }
   // A copy of velca without the module beside it: the video cannot be made, and nothing is written.

@@ -45,7 +45,7 @@ TEST(WindowModule, OnlyAProgramThatTouchesTheScreenWithADisplayNamedMapsSdl) {
   for (const auto& c : cases) {
     run_command("LD_DEBUG=libs " + c.command + " >/dev/null 2>loader.txt");
     const std::string loader = read_file("loader.txt");
-    ASSERT_NE(loader.find("libstdc++"), std::string::npos) << c.command << ": no loader output";
+    ASSERT_NE(loader.find("libc.so"), std::string::npos) << c.command << ": no loader output";
     EXPECT_EQ(loader.find("libSDL2") != std::string::npos, c.maps_sdl) << c.command;
   }
 }
