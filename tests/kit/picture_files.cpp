@@ -438,6 +438,8 @@ std::vector<NamedPicture> refused_samples() {
       {"cut-large.png", cut_large_png},
       {"cut-large.gif", cut_large_gif},
       {"cut-large.webp", cut_large_webp},
+      {"cut-signature.png", "\x89PN"},
+      {"cut-signature.gif", "GIF8"},
   };
 }
 

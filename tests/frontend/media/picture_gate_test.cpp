@@ -124,6 +124,8 @@ TEST(PictureGate, EveryRefusalIsOneLineNamingWhatTheFileIsAndLeavesNothing) {
       {"cut-large.png", "the PNG picture is cut short"},
       {"cut-large.gif", "the GIF picture is cut short"},
       {"cut-large.webp", "the WebP picture is damaged (its data is malformed)"},
+      {"cut-signature.png", "the PNG picture is cut short"},
+      {"cut-signature.gif", "the GIF picture is cut short"},
   };
   for (const auto& sample : testing_support::refused_samples()) {
     SCOPED_TRACE(sample.name);
