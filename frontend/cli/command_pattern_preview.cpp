@@ -1,5 +1,6 @@
 // velca pattern preview: a pattern played by wipeplay over a picture on a
 // machine of its own, recorded (GIF, WebP, WebM or MP4) to be watched.
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,9 +87,17 @@ std::vector<std::filesystem::path> batch_outputs(const std::filesystem::path& ou
 // Each pattern into OUT_DIR/<its name>.gif, as many at once as there are
 // cores, each in a worker process of its own (a run keeps its machine,
 // folder and signals to itself). Returns the first failing status, or 0.
+// The cores this process may run on, as nproc counts them: a taskset or a
+// container's share of the machine is what the batch has.
+int cores_available() {
+  cpu_set_t cores;
+  if (::sched_getaffinity(0, sizeof cores, &cores) == 0) return std::max(1, CPU_COUNT(&cores));
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 int record_previews(const PreviewSettings& settings, const std::vector<ErasePattern>& patterns,
                     const IndexedPicture& reduced, const std::vector<std::filesystem::path>& outs) {
-  const int at_once = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int at_once = cores_available();
   WorkerProcesses workers;
   int status = 0;
   // One line for the whole batch, the previews done and the time left; each

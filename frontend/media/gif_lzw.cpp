@@ -7,10 +7,16 @@
 namespace frontend {
 namespace {
 
-// How many of the `limit` indices from `from` equal `index`, eight at a time.
+// How many of the `limit` indices from `from` equal `index`: 32 at a time
+// while they all do, then eight at a time to the first that does not.
 size_t run_length(const uint8_t* from, size_t limit, uint8_t index) {
   const uint64_t repeated = 0x0101010101010101u * index;
   size_t count = 0;
+  for (; count + 32 <= limit; count += 32) {
+    uint64_t words[4];
+    std::memcpy(words, from + count, 32);
+    if ((words[0] ^ repeated) | (words[1] ^ repeated) | (words[2] ^ repeated) | (words[3] ^ repeated)) break;
+  }
   for (; count + 8 <= limit; count += 8) {
     uint64_t word;
     std::memcpy(&word, from + count, 8);

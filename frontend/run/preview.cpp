@@ -55,7 +55,7 @@ class PreviewHost : public HeadlessHost {
 }  // namespace
 
 IndexedPicture preview_picture(const std::optional<std::filesystem::path>& picture, PictureMode mode) {
-  return picture ? screen_picture(read_picture_file(*picture), PictureSettings{.mode = mode}) : demo_picture(mode);
+  return picture ? screen_picture(read_picture_file(*picture, PictureUse::screen), PictureSettings{.mode = mode}) : demo_picture(mode);
 }
 
 int record_preview(const ErasePattern& pattern, const IndexedPicture& picture, const PreviewOptions& options,
@@ -71,13 +71,13 @@ int record_preview(const ErasePattern& pattern, const IndexedPicture& picture, c
   RecordingFrames recorder(*state, options.shape, *writer);
   std::vector<std::string> words = dos_argument_vector("wipeplay", {kPatternName, std::to_string(options.wait)});
   RunProgress progress(options.progress, expected_frames("wipeplay", words, state->graphics.colour256));
-  PreviewHost host(HeadlessOptions{.on_frame =
-                                       [&](const pc98::MachineState& shown, const pc98::ChangedLines& changed) {
-                                         recorder.frame(shown, changed);
-                                         progress.frame(shown.clock.now_ns);
-                                         if (options.on_retrace) options.on_retrace(shown.clock.now_ns);
-                                       }},
-                   pattern);
+  HeadlessOptions headless;
+  headless.on_frame = [&](const pc98::MachineState& shown, const pc98::ChangedLines& changed) {
+    recorder.frame(shown, changed);
+    progress.frame(shown.clock.now_ns);
+    if (options.on_retrace) options.on_retrace(shown.clock.now_ns);
+  };
+  PreviewHost host(headless, pattern);
   pc98::Machine machine(host, std::move(state));
   int status;
   {

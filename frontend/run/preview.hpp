@@ -26,7 +26,7 @@ struct PreviewOptions {
   PictureMode mode = PictureMode::colour16;
   PictureShape shape = PictureShape::screen;
   std::FILE* progress = nullptr;  // where a progress line goes (a terminal), or none
-  std::function<void(uint64_t now_ns)> on_retrace;  // told the emulated clock at each retrace, or none
+  std::function<void(uint64_t now_ns)> on_retrace = nullptr;  // told the emulated clock at each retrace, or none
 };
 
 // What a preview dissolves: the picture file fitted for the monitor (as
