@@ -203,7 +203,7 @@ test("a GIF preview and a rule image are the native files, and the rule image im
   assert.equal(await untilStatus(page, /^Imported|^Could not/), `Imported flat. Warning: ${warned}`);
   const refusal = velcaSays(["pattern", "import", "notes.png", "notes"], native).replace(/^velca: [^:]*: /, "").trim();
   await page.setInputFiles("#rule-file", join(native, "notes.png"));
-  assert.equal(await untilStatus(page, /^Imported|^Could not/), `Could not import notes.png: ${refusal}`);
+  assert.equal(await untilStatus(page, /^(Could not import|Imported) notes/), `Could not import notes.png: ${refusal}`);
   assert.deepEqual(failures, []);
   await context.close();
 });
