@@ -122,6 +122,22 @@ test("a pattern is renamed and deleted, and deleting a changed bundled one bring
   await page.selectOption("#pattern", "spiral");
   await page.click("#delete");
   assert.equal(await untilStatus(page, /^Deleted/), "Deleted your spiral; the bundled spiral is back");
+  // The bundled pattern as it came is not deleted, and renaming it copies it.
+  await page.click("#delete");
+  assert.equal(await untilStatus(page, /bundled pattern as it came/),
+    "spiral is a bundled pattern as it came: only patterns of your own can be deleted");
+  await page.fill("#rename-name", "third");
+  await page.click("#rename");
+  assert.equal(await untilStatus(page, /^Copied/), "Copied the bundled spiral to third; the bundled spiral stays");
+  await page.click("#delete");
+  assert.equal(await untilStatus(page, /^Deleted third/), "Deleted third");
+  await generate(page, "spiral");  // rows, over the bundled spiral
+  await page.click("#tab-pattern");
+  await page.fill("#rename-name", "fourth");
+  await page.click("#rename");
+  assert.equal(await untilStatus(page, /^Renamed/), "Renamed your spiral to fourth; the bundled spiral is back");
+  await page.click("#delete");
+  assert.equal(await untilStatus(page, /^Deleted fourth/), "Deleted fourth");
   await page.reload();
   await page.waitForSelector("body[data-ready=true]");
   names = await listed(page);

@@ -105,15 +105,22 @@ export class PatternTools {
     const to = this.acceptedName($("rename-name").value.trim(), "Rename");
     if (!from || to === null || to === from) return;
     if (this.patterns.has(to)) return status.failed(`Could not rename ${from}: there is a pattern named ${to} already`);
+    // A bundled pattern stays listed under its own name, so renaming one as
+    // it came copies it, and renaming one's own over it brings it back.
+    const bundled = this.patterns.bundled(from) !== null, own = this.patterns.own().includes(from);
     const problem = this.patterns.rename(from, to);
     if (problem) return status.failed(`Could not rename ${from} to ${to}: ${problem}`);
     this.patterns.show(to);
-    status.done(`Renamed ${from} to ${to}`);
+    if (!bundled) status.done(`Renamed ${from} to ${to}`);
+    else if (own) status.done(`Renamed your ${from} to ${to}; the bundled ${from} is back`);
+    else status.done(`Copied the bundled ${from} to ${to}; the bundled ${from} stays`);
   }
 
   remove() {
     const name = this.patterns.selected;
     if (!name) return;
+    if (!this.patterns.own().includes(name))
+      return status.failed(`${name} is a bundled pattern as it came: only patterns of your own can be deleted`);
     const bundled = this.patterns.remove(name);
     this.patterns.show(bundled ? name : undefined);
     status.done(bundled ? `Deleted your ${name}; the bundled ${name} is back` : `Deleted ${name}`);
