@@ -74,7 +74,10 @@ int run_demo(const DemoSettings& settings) {
 
   RunOptions options;
   options.state_path = folder.path() / "machine.state";
-  options.recording = recording_writer(recording, {.plays = settings.playback.plays, .hold_cs = settings.playback.hold_cs(), .rate = settings.rate});
+  options.recording = recording_writer(recording, {.plays = settings.playback.plays,
+                                                   .plays_given = settings.playback.plays_given,
+                                                   .hold_cs = settings.playback.hold_cs(),
+                                                   .rate = settings.rate});
   options.program = "demo";
   options.entry = demo_main;
   options.window = true;  // live, in real time, when there is a display; the recording keeps emulated time

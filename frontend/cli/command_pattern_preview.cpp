@@ -50,6 +50,7 @@ int record_one(const PreviewSettings& settings, const ErasePattern& pattern, con
   if (alone && ::isatty(STDERR_FILENO) == 1 && !quiet()) options.progress = stderr;
   return record_preview(pattern, picture, options,
                         recording_writer(out, {.plays = settings.playback.plays,
+                                                .plays_given = settings.playback.plays_given,
                                                 .hold_cs = settings.playback.hold_cs(),
                                                 .rate = settings.rate}));
 }

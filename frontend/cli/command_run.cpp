@@ -23,6 +23,7 @@ void add_run_command(CLI::App& app, int& status, const bool& options_ended) {
     std::vector<std::string> timed_screenshots;
     std::optional<VideoRate> rate;
     int plays = 1;
+    bool plays_given = false;
     bool hold = false;
     bool raw_bytes = false;
     std::vector<std::filesystem::path> append;
@@ -73,8 +74,10 @@ void add_run_command(CLI::App& app, int& status, const bool& options_ended) {
       ->option_text("N")
       ->transform(decimal())
       ->check(CLI::Range(0, kMaxPlays))
+      ->each([settings](const std::string&) { settings->plays_given = true; })
       ->needs("--record");
   add_rate_option(*run, settings->rate);
+  run->get_option("--rate")->needs("--record");
   run->add_flag("--raw-bytes", settings->raw_bytes,
                 "Arguments and standard input are Shift JIS already: hand them over unconverted (default: "
                 "converted from the locale's encoding)");
@@ -110,7 +113,8 @@ void add_run_command(CLI::App& app, int& status, const bool& options_ended) {
     options.screenshot_path = settings->screenshot;
     options.timed_screenshots = std::move(timed_screenshots);
     if (settings->record)
-      options.recording = recording_writer(*settings->record, {.plays = settings->plays, .rate = settings->rate});
+      options.recording = recording_writer(*settings->record,
+                                           {.plays = settings->plays, .plays_given = settings->plays_given, .rate = settings->rate});
     options.raw_bytes = settings->raw_bytes;
     options.append = settings->append;
     options.program = rest.front();

@@ -56,8 +56,15 @@ void add_playback_options(CLI::App& command, Playback& playback) {
   CLI::Option* loop =
       command.add_option("--loop", playback.plays, "Play N times (default " + std::to_string(kWatchedPlays) + ": for ever)")
           ->option_text("N")
-          ->check(CLI::Range(0, kMaxPlays));
-  command.add_flag_function("--once", [&playback](int64_t) { playback.plays = 1; }, "Play once (--loop 1)")
+          ->check(CLI::Range(0, kMaxPlays))
+          ->each([&playback](const std::string&) { playback.plays_given = true; });
+  command
+      .add_flag_function("--once",
+                         [&playback](int64_t) {
+                           playback.plays = 1;
+                           playback.plays_given = true;
+                         },
+                         "Play once (--loop 1)")
       ->excludes(loop);
   command
       .add_option("--hold", playback.hold_seconds,

@@ -42,6 +42,7 @@ void add_window_options(CLI::App& command, PictureLook& look);
 // --once, --hold SECONDS (default 1) for its first and last picture.
 struct Playback {
   int plays = kWatchedPlays;
+  bool plays_given = false;  // --loop or --once
   double hold_seconds = kWatchedHoldCs / 100.0;
   int hold_cs() const { return static_cast<int>(hold_seconds * 100 + 0.5); }
 };

@@ -13,6 +13,7 @@ namespace frontend {
 
 struct RecordingSettings {
   int plays = 1;    // how many times a viewer plays it (a GIF or WebP); 0: for ever
+  bool plays_given = false;  // --loop or --once was given, which a video (played once) refuses
   int hold_cs = 0;  // the first and the last picture stand this much longer
   std::optional<VideoRate> rate;  // a video's frame rate; none: 60 a second
 };
@@ -28,7 +29,8 @@ void check_recording_name(const std::filesystem::path& path);
 bool is_video_recording(const std::filesystem::path& path);
 
 // The writer of the recording at `path` (checked as above), for RunOptions.
-// A rate given for a GIF or WebP, which keep the run's own times, is refused (usage).
+// A rate given for a GIF or WebP, which keep the run's own times, and a number
+// of plays given for a video, which players loop themselves, are refused (usage).
 RecordingWriter recording_writer(const std::filesystem::path& path, const RecordingSettings& settings);
 
 }  // namespace frontend

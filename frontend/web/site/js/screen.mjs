@@ -66,7 +66,10 @@ export class Screen {
     const room = this.canvas.parentElement.getBoundingClientRect();
     const height = window.innerHeight - this.reservedHeight();
     const fitting = Math.max(0.25, Math.min(room.width / kWidth, height / lines));
-    for (const option of this.scale.options) option.disabled = option.value !== "fit" && Number(option.value) > fitting;
+    for (const option of this.scale.options) {
+      option.disabled = option.value !== "fit" && Number(option.value) > fitting;
+      option.title = option.disabled ? "too large for this window" : "";
+    }
     const chosen = this.scale.value === "fit" || this.scale.selectedOptions[0]?.disabled ? fitting : Number(this.scale.value);
     this.canvas.style.width = `${Math.floor(kWidth * chosen)}px`;
     this.canvas.style.height = `${Math.floor(lines * chosen)}px`;
