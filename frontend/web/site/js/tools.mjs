@@ -11,7 +11,7 @@ const waitDigit = () => String(Math.max(0, Math.min(9, Number($("wait").value) |
 export class Tools {
   constructor(app) {
     this.app = app;  // { velca, screen, patterns, patternTools, programs, jobs, keepMachine }
-    this.lastPicture = null;  // the bytes of the last picture shown, for previews and the pattern's pictures
+    this.lastPicture = null;  // the last picture shown (a Blob), for previews and the pattern's pictures
     this.onPicture = () => {};
   }
 
@@ -105,10 +105,10 @@ export class Tools {
     const name = this.app.patterns.selected;
     if (!name) return status.failed("There is no pattern to preview.");
     const files = [this.patternFile(name)];
-    if (this.lastPicture) files.push(["/tmp/preview-picture", this.lastPicture]);
+    if (this.lastPicture) files.push(["/preview/picture", this.lastPicture]);
     const answer = await this.inWorker(`Recording a preview of ${name}`, {
       call: "preview", files, machine: null, output: "/tmp/preview.gif",
-      args: [name, Number(waitDigit()), Number($("picture-mode").value), this.lastPicture ? "/tmp/preview-picture" : "",
+      args: [name, Number(waitDigit()), Number($("picture-mode").value), this.lastPicture ? "/preview/picture" : "",
         "/tmp/preview.gif"],
     });
     if (answer.stopped) return status.done("Stopped");
@@ -146,8 +146,8 @@ export class Tools {
         continue;
       }
       const answer = await this.inWorker(`Importing ${file.name}`, {
-        call: "rule_import", files: [["/tmp/rule", new Uint8Array(await file.arrayBuffer())]],
-        machine: null, output: this.app.patterns.path(name), args: ["/tmp/rule", $("tool").value, name],
+        call: "rule_import", files: [["/imported/rule", file]],
+        machine: null, output: this.app.patterns.path(name), args: ["/imported/rule", $("tool").value, name],
       });
       if (answer.stopped) {
         refused.push(`${file.name}: stopped`);
@@ -171,10 +171,9 @@ export class Tools {
   // copy of the machine, which then replaces the page's.
   async openPicture(file) {
     if (this.app.programs.busy) return status.failed(`Could not open ${file.name}: a program is running; stop it first.`);
-    const bytes = new Uint8Array(await file.arrayBuffer());
     const answer = await this.inWorker(`Opening ${file.name}`, {
-      call: "picture", files: [["/tmp/picture", bytes]], machine: this.app.velca.saveMachine(), output: "machine",
-      args: ["/tmp/picture", Number($("picture-mode").value), Number($("picture-fit").value),
+      call: "picture", files: [["/opened/picture", file]], machine: this.app.velca.saveMachine(), output: "machine",
+      args: ["/opened/picture", Number($("picture-mode").value), Number($("picture-fit").value),
         $("picture-dither").checked ? 1 : 0, Number($("picture-aspect").value)],
     });
     if (answer.stopped) return status.done("Stopped");
@@ -182,7 +181,8 @@ export class Tools {
     if (this.app.velca.loadMachine(answer.output) !== 0)
       return status.failed(`Could not open ${file.name}: ${this.app.velca.message()}`);
     this.app.velca.call("draw");
-    this.lastPicture = bytes;
+    // Kept as it stood when it was shown, whatever becomes of the file since.
+    this.lastPicture = new Blob([await file.arrayBuffer()]);
     this.onPicture();
     this.app.keepMachine();
     status.done(`Showing ${file.name}`);
