@@ -33,7 +33,7 @@ std::unique_ptr<pc98::MachineState> text_screen(pc98::ColourMode mode) {
 // Smooth gradients under fine noise, as a photo, reduced as velca picture reduces one.
 std::unique_ptr<pc98::MachineState> photo_screen(frontend::PictureMode mode) {
   frontend::RgbImage photo{pc98::kScreenWidth, pc98::kScreenHeight,
-                           std::vector<uint8_t>(size_t(pc98::kScreenWidth) * pc98::kScreenHeight * 3)};
+                           frontend::PixelBytes(size_t(pc98::kScreenWidth) * pc98::kScreenHeight * 3)};
   uint32_t noise = 12345;
   for (int y = 0; y < photo.height; ++y)
     for (int x = 0; x < photo.width; ++x) {

@@ -13,7 +13,7 @@ namespace {
 
 // Smooth gradients under fine noise: thousands of colours, as in a photo.
 frontend::RgbImage photo_screen() {
-  frontend::RgbImage image{640, 400, std::vector<uint8_t>(640 * 400 * 3)};
+  frontend::RgbImage image{640, 400, frontend::PixelBytes(640 * 400 * 3)};
   uint32_t noise = 12345;
   for (int y = 0; y < 400; ++y)
     for (int x = 0; x < 640; ++x) {

@@ -231,7 +231,7 @@ void add_sheet(CLI::App& pattern, int& status) {
     check_output_name(settings->out, ".png", "PNG");
     const std::vector<SheetEntry> entries = sheet_entries(settings->names);
     const RgbImage picture =
-        settings->picture ? fitted_picture(read_picture_file(*settings->picture), PictureSettings{}) : demo_rgb_picture();
+        settings->picture ? fitted_picture(read_picture_file(*settings->picture, PictureUse::screen), PictureSettings{}) : demo_rgb_picture();
     const RgbImage sheet = contact_sheet(entries, picture);
     write_png(settings->out, sheet.rgb.data(), sheet.width, sheet.height);
     status = 0;

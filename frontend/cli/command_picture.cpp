@@ -48,7 +48,7 @@ void add_picture_command(CLI::App& app, int& status) {
         .dither = !settings->no_dither};
     // Everything that can fail with the picture happens before the state is
     // touched, so that a bad file changes nothing.
-    const IndexedPicture reduced = screen_picture(read_picture_file(settings->image), look);
+    const IndexedPicture reduced = screen_picture(read_picture_file(settings->image, PictureUse::screen), look);
     const std::filesystem::path path = state_path_or_default(settings->state);
     StateLock lock(path);
     std::unique_ptr<pc98::MachineState> state = load_or_boot_state(path);

@@ -1,6 +1,8 @@
 #include "files/module_loader.hpp"
 
 #include <dlfcn.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +28,22 @@ std::string described(const std::string& note) {
   return "version " + version + ", interface " + interface + ", build " + build;
 }
 
+// The group's name, when the file's group is another than its owner's own:
+// the group named after the owner that is the owner's first group and lists
+// no other member (as a system that gives each user a group of their own
+// makes it, and a umask of 002 then leaves the user's files writable by it).
+std::optional<std::string> shared_group(const struct stat& status) {
+  const passwd* owner = ::getpwuid(status.st_uid);
+  const std::string owner_name = owner ? owner->pw_name : "";
+  const bool owners_first = owner && owner->pw_gid == status.st_gid;
+  const group* found = ::getgrgid(status.st_gid);
+  if (!found) return std::to_string(status.st_gid);
+  bool alone = owners_first && owner_name == found->gr_name;
+  for (char** member = found->gr_mem; alone && *member; ++member) alone = owner_name == *member;
+  if (alone) return std::nullopt;
+  return std::string(found->gr_name);
+}
+
 }  // namespace
 
 const void* load_module(const std::string& name, const std::string& from_bin, const char* entry, int interface) {
@@ -41,6 +59,9 @@ const void* load_module(const std::string& name, const std::string& from_bin, co
   if (!file.descriptor.valid()) refuse(shown + ": " + file.reason);
   if (file.status.st_uid != ::geteuid() && file.status.st_uid != 0) refuse(shown + " belongs to another user");
   if (file.status.st_mode & S_IWOTH) refuse(shown + " may be written by every user");
+  if (file.status.st_mode & S_IWGRP)
+    if (const std::optional<std::string> group = shared_group(file.status))
+      refuse(shown + " may be written by its group, " + *group + ", which other users may be in");
   std::string problem;
   const std::optional<std::string> note = read_elf_note(file.descriptor.get(), kModuleNoteOwner, kModuleNoteType, problem);
   const std::string this_build = VELCA_VERSION " " + std::to_string(interface) + " " VELCA_BUILD_IDENTITY;

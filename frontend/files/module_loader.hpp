@@ -34,7 +34,8 @@ struct ModuleNote {
 
 // Loads the module at `from_bin` (relative to the real executable's folder),
 // found through the one resolver: a regular file of the user's or root's
-// that not every user may write, whose note names this very build with
+// that no other user may write (neither every user nor a group but the
+// owner's own), whose note names this very build with
 // `interface`. The very file checked is loaded, by its descriptor, binding
 // every name it takes from the executable at once, so that a module of
 // another build fails here and never halfway through a run. Returns the

@@ -62,21 +62,19 @@ OutputFile::OutputFile(const std::filesystem::path& target, FailureKind kind, st
   Resolution resolved = resolve_path(target);
   if (!resolved) fail(resolved.reason());
   PathEnd& end = resolved.end;
-  folder_ = std::move(end.folder);
-  destination_ = end.name;
-  if (!end.exists) {
-    open_replacement(nullptr);
+  if (end.exists && S_ISDIR(end.status.st_mode)) fail(EISDIR);
+  const bool regular = end.exists && S_ISREG(end.status.st_mode);
+  if (!end.exists || (regular && !end.through_descriptor)) {
+    folder_ = std::move(end.folder);
+    destination_ = end.name;
+    open_replacement(end.exists ? &end.status : nullptr);
     return;
   }
-  if (S_ISDIR(end.status.st_mode)) fail(EISDIR);
-  if (S_ISREG(end.status.st_mode)) {
-    open_replacement(&end.status);
-    return;
-  }
-  // A FIFO, a device or a terminal that the resolver lets be written: written
-  // as it stands. The open of a FIFO waits for a reader; an interruption ends
-  // the wait.
-  descriptor_ = ::openat(folder_.get(), destination_.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  // A FIFO, a device or a terminal that the resolver lets be written, or what
+  // a descriptor holds (/dev/stdout), which has no folder to stand beside:
+  // written as it stands, a regular file from its start. The open of a FIFO
+  // waits for a reader; an interruption ends the wait.
+  descriptor_ = open_end(end, O_WRONLY | (regular ? O_TRUNC : 0));
   if (descriptor_ < 0) fail(errno);
   struct stat opened {};
   if (::fstat(descriptor_, &opened) != 0) fail(errno);

@@ -8,9 +8,10 @@
 // the one resolver (files/path_resolver.hpp): a symbolic link that its rules
 // let be followed is written through to the file it leads to and stays a
 // link; one they refuse is refused. An existing file that the user may not
-// write, and a folder, are refused. A FIFO, a device or "-" (standard
-// output) is written straight, never replaced or removed; the open of a FIFO
-// waits for its reader, as any tool's does.
+// write, and a folder, are refused. A FIFO, a device, "-" (standard output)
+// or what a descriptor holds (/dev/stdout, /dev/fd/N) is written straight,
+// never replaced or removed; the open of a FIFO waits for its reader, as any
+// tool's does.
 #pragma once
 #include <sys/stat.h>
 

@@ -1,6 +1,7 @@
 #include "files/path_resolver.hpp"
 
 #include <fcntl.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,6 +28,19 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 #endif
 
 bool shared(const struct stat& folder) { return (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH); }
+
+// Whether the folder is in the process file system, whose links the system
+// follows itself (see path_resolver.hpp). The browser's file system has none.
+bool in_process_file_system(int folder) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  constexpr long kProcSuperMagic = 0x9FA0;  // PROC_SUPER_MAGIC, <linux/magic.h>
+  struct statfs system {};
+  return ::fstatfs(folder, &system) == 0 && system.f_type == kProcSuperMagic;
+#else
+  (void)folder;
+  return false;
+#endif
+}
 
 // The names of a path, in order; a path ending in "/" names a folder, so it
 // ends in ".".
@@ -81,8 +95,8 @@ class Walk {
     return result;
   }
   Resolution ended(std::string name, bool exists, const struct stat& status);
-  bool enter(const char* where) {
-    Descriptor next(::openat(folder_.valid() ? folder_.get() : AT_FDCWD, where, kFolderFlags));
+  bool enter(const char* where, int flags = kFolderFlags) {
+    Descriptor next(::openat(folder_.valid() ? folder_.get() : AT_FDCWD, where, flags));
     if (!next.valid()) return false;
     folder_ = std::move(next);
     return true;
@@ -154,6 +168,18 @@ Resolution Walk::run(const std::filesystem::path& path, MissingFolders missing) 
       if (shared(holder) && found.st_uid != user && found.st_uid != holder.st_uid)
         return failed(EACCES, display_name(joined(shown_, name)) + " is another user's link in a shared folder");
       if (found.st_uid != user && found.st_uid != 0) through_foreign_link_ = true;
+      if (in_process_file_system(folder_.get())) {
+        if (last) {
+          struct stat held {};
+          if (::fstatat(folder_.get(), name.c_str(), &held, 0) != 0) return failed(errno);
+          Resolution result = ended(std::move(name), true, held);
+          if (result) result.end.through_descriptor = true;
+          return result;
+        }
+        if (!enter(name.c_str(), kFolderFlags & ~O_NOFOLLOW)) return failed(errno);
+        shown_ = joined(shown_, name);
+        continue;
+      }
       std::string target;
       if (!read_link(folder_.get(), name, found.st_size, target)) return failed(errno);
       if (target.empty()) return failed(ENOENT);
@@ -183,7 +209,8 @@ std::string Resolution::reason() const { return refusal.empty() ? std::strerror(
 Resolution resolve_path(const std::filesystem::path& path, MissingFolders missing) { return Walk().run(path, missing); }
 
 int open_end(const PathEnd& end, int flags, mode_t mode) {
-  return ::openat(end.folder.get(), end.name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
+  return ::openat(end.folder.get(), end.name.c_str(),
+                  flags | (end.through_descriptor ? 0 : O_NOFOLLOW) | O_CLOEXEC | O_NOCTTY, mode);
 }
 
 ReadableFile open_regular_file(const std::filesystem::path& path) {

@@ -14,6 +14,13 @@
 // planted or write a device they chose. The end itself may be anything else,
 // or nothing yet; the caller opens it with open_end, which never follows a
 // link either.
+//
+// The links of the process file system (/proc/self/fd/1, where /dev/stdout
+// leads, /proc/self/cwd, …) are the one exception: their text is no path
+// ("pipe:[…]", "NAME (deleted)") but stands for what a descriptor or a
+// process holds, which the system reaches without walking any path. They are
+// checked as every link is, and then the system follows them: into the
+// folder they stand for on the way, and at the end in open_end.
 #pragma once
 #include <sys/stat.h>
 
@@ -30,6 +37,7 @@ struct PathEnd {
   std::filesystem::path shown;  // the end as the links led to it, for messages
   bool exists = false;
   struct stat status {};  // of the end when it exists: never a link
+  bool through_descriptor = false;  // a link of the process file system, followed by open_end
 };
 
 struct Resolution {
@@ -50,8 +58,8 @@ enum class MissingFolders { refused, made };
 // MissingFolders::made, folders missing on the way are made (as mkdir -p).
 Resolution resolve_path(const std::filesystem::path& path, MissingFolders missing = MissingFolders::refused);
 
-// openat on the end's name in its folder, O_NOFOLLOW | O_CLOEXEC | O_NOCTTY
-// added: -1 with errno on failure.
+// openat on the end's name in its folder, O_NOFOLLOW (but through a
+// descriptor's link) | O_CLOEXEC | O_NOCTTY added: -1 with errno on failure.
 int open_end(const PathEnd& end, int flags, mode_t mode = 0);
 
 // A regular file opened for reading through the resolver, or why not: a

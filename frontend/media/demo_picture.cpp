@@ -19,7 +19,7 @@ IndexedPicture demo_picture(PictureMode mode) {
 
 RgbImage demo_rgb_picture() {
   const IndexedPicture picture = demo_picture(PictureMode::colour256);
-  RgbImage rgb{pc98::kScreenWidth, pc98::kScreenHeight, std::vector<uint8_t>(picture.colours.size() * 3)};
+  RgbImage rgb{pc98::kScreenWidth, pc98::kScreenHeight, PixelBytes(picture.colours.size() * 3)};
   for (size_t pixel = 0; pixel < picture.colours.size(); ++pixel) {
     const pc98::Rgb& colour = picture.palette[picture.colours[pixel]];
     rgb.rgb[pixel * 3] = colour.red, rgb.rgb[pixel * 3 + 1] = colour.green, rgb.rgb[pixel * 3 + 2] = colour.blue;

@@ -48,7 +48,7 @@ void colour_of(double count, double rgb[3]) {
 
 frontend::RgbImage mandelbrot() {
   const int width = pc98::kScreenWidth, height = pc98::kScreenHeight;
-  frontend::RgbImage picture{width, height, std::vector<uint8_t>(size_t(width) * height * 3)};
+  frontend::RgbImage picture{width, height, frontend::PixelBytes(size_t(width) * height * 3)};
   const double step = kSpanX / (width * kSamples);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {

@@ -83,7 +83,7 @@ RgbImage decode_bmp(const PictureFile& file) {
   if (!pixels) damaged(file, "BMP", stbi_failure_reason());
   check_picture_size(file.name, width, height);
   const size_t count = size_t(width) * height;
-  RgbImage picture{width, height, std::vector<uint8_t>(count * 3)};
+  RgbImage picture{width, height, PixelBytes(count * 3)};
   const stbi_uc* from = pixels.get();
   for (size_t pixel = 0; pixel < count; ++pixel, from += channels) {
     const unsigned opacity = channels == 4 ? from[3] : 255;

@@ -89,7 +89,7 @@ RgbImage fit_picture(const RgbImage& picture, int width, int height, FitMode mod
     }
   }
 
-  RgbImage fitted{width, height, std::vector<uint8_t>(size_t(width) * height * 3, 0)};
+  RgbImage fitted{width, height, PixelBytes(size_t(width) * height * 3, 0)};
   for (int y = 0; y < target_height; ++y)
     for (int x = 0; x < target_width * 3; ++x)
       fitted.rgb[(size_t(target_y + y) * width + target_x) * 3 + x] =

@@ -16,13 +16,20 @@ namespace frontend {
 
 enum class PictureFormat { png, jpeg, gif, bmp, webp, pgm, ppm, other };
 
-// The format of the bytes; for other, `looks_like` names what they seem to
-// be instead ("an SVG drawing", "xz-compressed data", …), or is empty.
+// The format of the bytes, judged by their first kSniffedBytes alone; for
+// other, `looks_like` names what they seem to be instead ("an SVG drawing",
+// "xz-compressed data", …), or is empty.
 struct Sniffed {
   PictureFormat format;
   std::string looks_like;
 };
+inline constexpr size_t kSniffedBytes = 4096;
 Sniffed sniff_picture(std::string_view bytes);
+
+// The format of a file whose first bytes (kSniffedBytes, or all it holds)
+// are `head`, when the gate takes it for `use`; else throws the gate's
+// refusal, naming the file `name`.
+PictureFormat taken_format(const std::string& name, std::string_view head, PictureUse use);
 
 struct PictureSize {
   int width, height;

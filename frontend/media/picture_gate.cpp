@@ -24,20 +24,7 @@ const char* formats_read(PictureUse use) {
   return use == PictureUse::screen ? "PNG, JPEG, GIF, BMP and WebP are" : "PNG, JPEG, GIF, BMP, WebP, PGM and PPM are";
 }
 
-// The format, when the gate takes it for this use.
-PictureFormat taken_format(const PictureFile& file, PictureUse use) {
-  const Sniffed sniffed = sniff_picture(file.view());
-  const bool netpbm = sniffed.format == PictureFormat::pgm || sniffed.format == PictureFormat::ppm;
-  if (netpbm && use == PictureUse::screen)
-    throw Failure(FailureKind::bad_input, file.name + ": a " + format_name(sniffed.format) +
-                                              " picture is read only as a rule image (velca pattern import); " +
-                                              formats_read(use) + " read here");
-  if (sniffed.format == PictureFormat::other)
-    throw Failure(FailureKind::bad_input,
-                  file.name + ": not a picture of a format read here (" + formats_read(use) + " read)" +
-                      (sniffed.looks_like.empty() ? "" : ": it looks like " + sniffed.looks_like));
-  return sniffed.format;
-}
+PictureFormat taken_format(const PictureFile& file, PictureUse use) { return taken_format(file.name, file.view(), use); }
 
 PictureSize size_of(const PictureFile& file, PictureFormat format) {
   switch (format) {
@@ -66,6 +53,20 @@ Checked checked_header(const PictureFile& file, PictureUse use) {
 }
 
 }  // namespace
+
+PictureFormat taken_format(const std::string& name, std::string_view head, PictureUse use) {
+  const Sniffed sniffed = sniff_picture(head);
+  const bool netpbm = sniffed.format == PictureFormat::pgm || sniffed.format == PictureFormat::ppm;
+  if (netpbm && use == PictureUse::screen)
+    throw Failure(FailureKind::bad_input, name + ": a " + format_name(sniffed.format) +
+                                              " picture is read only as a rule image (velca pattern import); " +
+                                              formats_read(use) + " read here");
+  if (sniffed.format == PictureFormat::other)
+    throw Failure(FailureKind::bad_input,
+                  name + ": not a picture of a format read here (" + formats_read(use) + " read)" +
+                      (sniffed.looks_like.empty() ? "" : ": it looks like " + sniffed.looks_like));
+  return sniffed.format;
+}
 
 bool picture_size_allowed(int64_t width, int64_t height) {
   return width >= 1 && height >= 1 && width <= kMaxPictureSide && height <= kMaxPictureSide &&
@@ -102,7 +103,7 @@ RgbImage decode_picture(const PictureFile& file, PictureUse use, int most_reduct
     case PictureFormat::ppm: return decode_ppm(file);
     case PictureFormat::pgm: {
       const GreyImage grey = decode_pgm(file);
-      RgbImage picture{grey.width, grey.height, std::vector<uint8_t>(grey.level.size() * 3)};
+      RgbImage picture{grey.width, grey.height, PixelBytes(grey.level.size() * 3)};
       for (size_t i = 0; i < grey.level.size(); ++i)
         picture.rgb[3 * i] = picture.rgb[3 * i + 1] = picture.rgb[3 * i + 2] = uint8_t(grey.level[i] >> 8);
       return picture;
@@ -112,7 +113,9 @@ RgbImage decode_picture(const PictureFile& file, PictureUse use, int most_reduct
   throw Failure(FailureKind::machine, file.name + ": no reader for this picture");
 }
 
-RgbImage decode_picture(const std::filesystem::path& path) { return decode_picture(read_picture_file(path)); }
+RgbImage decode_picture(const std::filesystem::path& path) {
+  return decode_picture(read_picture_file(path, PictureUse::screen));
+}
 
 GreyImage decode_grey_picture(const PictureFile& file) {
   if (checked_header(file, PictureUse::rule_image).format == PictureFormat::pgm) return decode_pgm(file);

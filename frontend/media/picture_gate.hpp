@@ -14,11 +14,6 @@
 
 namespace frontend {
 
-enum class PictureUse {
-  screen,      // PNG, JPEG, GIF (its first picture), BMP and WebP (its first frame)
-  rule_image,  // those, and binary PGM and PPM
-};
-
 struct PictureHeader {
   const char* format;  // "PNG", "JPEG", …
   int width, height;

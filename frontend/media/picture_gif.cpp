@@ -109,7 +109,7 @@ RgbImage decode_gif(const PictureFile& file) {
   const ColorMapObject* colours = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
   if (!colours) damaged(file, "GIF", "it has no colour table");
 
-  RgbImage picture{canvas.width, canvas.height, std::vector<uint8_t>(size_t(canvas.width) * canvas.height * 3)};
+  RgbImage picture{canvas.width, canvas.height, PixelBytes(size_t(canvas.width) * canvas.height * 3)};
   std::vector<GifPixelType> line(size_t(std::max(frame.Width, 1)));
   // An interlaced picture comes in four passes: every 8th line from 0, every
   // 8th from 4, every 4th from 2, every 2nd from 1.

@@ -85,7 +85,7 @@ struct Decoder {
 
   // The whole picture into `rgb` (made the size of the output), at
   // 1 / `reduction` of its size, or false with `stop` saying why.
-  bool decode(int reduction, std::vector<uint8_t>& rgb) {
+  bool decode(int reduction, PixelBytes& rgb) {
     if (setjmp(jump)) return false;
     info.scale_num = 1;
     info.scale_denom = unsigned(reduction);
@@ -113,7 +113,7 @@ struct Decoder {
 
 // CMYK as RGB, in place: each colour's light is what its ink and the black
 // leave. Adobe's files (Photoshop's) hold the light itself, others the ink.
-void cmyk_to_rgb(std::vector<uint8_t>& bytes, bool adobe) {
+void cmyk_to_rgb(PixelBytes& bytes, bool adobe) {
   const size_t pixels = bytes.size() / 4;
   for (size_t pixel = 0; pixel < pixels; ++pixel) {
     unsigned light[4];

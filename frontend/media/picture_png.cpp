@@ -59,7 +59,7 @@ RgbImage decode_png(const PictureFile& file) {
   const bool alpha = header.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
                      header.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA || found == 0;
   const size_t pixels = size_t(header.width) * header.height;
-  RgbImage picture{int(header.width), int(header.height), std::vector<uint8_t>(pixels * (alpha ? 4 : 3))};
+  RgbImage picture{int(header.width), int(header.height), PixelBytes(pixels * (alpha ? 4 : 3))};
   check(file, spng_decode_image(context.get(), picture.rgb.data(), picture.rgb.size(),
                                 alpha ? SPNG_FMT_RGBA8 : SPNG_FMT_RGB8, alpha ? SPNG_DECODE_TRNS : 0));
   if (alpha) {  // each RGBA pixel laid over black into its RGB place, in place

@@ -48,10 +48,10 @@ PnmHeader read_header(const PictureFile& file) {
   return header;
 }
 
-// The samples, each checked against the maximum and scaled to `Out` levels of
-// 0 to `top`, rounded: a sample's order is kept exactly.
-template <typename Out>
-std::vector<Out> samples(const PictureFile& file, const PnmHeader& header, unsigned top) {
+// The samples, each checked against the maximum and scaled to levels of 0 to
+// `top`, rounded: a sample's order is kept exactly.
+template <typename Samples>
+Samples samples(const PictureFile& file, const PnmHeader& header, unsigned top) {
   const char* format = header.channels == 1 ? "PGM" : "PPM";
   check_picture_size(file.name, header.width, header.height);
   const size_t width = header.maxval < 256 ? 1 : 2;
@@ -60,14 +60,14 @@ std::vector<Out> samples(const PictureFile& file, const PnmHeader& header, unsig
     throw Failure(FailureKind::bad_input, file.name + ": the " + format + " picture is cut short");
   const auto* data = reinterpret_cast<const uint8_t*>(file.bytes.data() + header.samples_at);
   const uint64_t maxval = uint64_t(header.maxval);
-  std::vector<Out> out(count);
+  Samples out(count);
   for (size_t i = 0; i < count; ++i) {
     const unsigned sample = width == 1 ? data[i] : unsigned(data[2 * i]) << 8 | data[2 * i + 1];
     if (sample > maxval)
       damaged(file, format,
               "sample " + std::to_string(i) + " holds " + std::to_string(sample) + ", above its maximum of " +
                   std::to_string(maxval));
-    out[i] = Out((sample * uint64_t(top) + maxval / 2) / maxval);
+    out[i] = typename Samples::value_type((sample * uint64_t(top) + maxval / 2) / maxval);
   }
   return out;
 }
@@ -81,12 +81,12 @@ PictureSize pnm_size(const PictureFile& file) {
 
 RgbImage decode_ppm(const PictureFile& file) {
   const PnmHeader header = read_header(file);
-  return {int(header.width), int(header.height), samples<uint8_t>(file, header, 255)};
+  return {int(header.width), int(header.height), samples<PixelBytes>(file, header, 255)};
 }
 
 GreyImage decode_pgm(const PictureFile& file) {
   const PnmHeader header = read_header(file);
-  return {int(header.width), int(header.height), samples<uint16_t>(file, header, 65535)};
+  return {int(header.width), int(header.height), samples<std::vector<uint16_t>>(file, header, 65535)};
 }
 
 }  // namespace frontend

@@ -85,7 +85,7 @@ std::string lower(std::string_view text) {
 // Markup and text, judged by the first few kilobytes: an SVG or XPM file may
 // open with a comment, a byte-order mark or blank lines.
 std::string looks_like_text(std::string_view bytes) {
-  const std::string head = lower(bytes.substr(0, 4096));
+  const std::string head = lower(bytes.substr(0, kSniffedBytes));
   if (head.find("<svg") != std::string::npos) return "an SVG drawing";
   if (head.find("/* xpm */") != std::string::npos) return "an XPM picture";
   if (head.find("<!doctype html") != std::string::npos || head.find("<html") != std::string::npos)
@@ -110,6 +110,13 @@ bool is_bmp_header(std::string_view bytes) {
   return false;
 }
 
+// Whether the bytes end within `signature`: a picture cut short before its
+// signature is whole. One byte says so only where it cannot begin a text.
+bool ends_within(std::string_view bytes, std::string_view signature) {
+  const bool telling = bytes.size() >= 2 || (!bytes.empty() && static_cast<unsigned char>(bytes[0]) >= 0x80);
+  return telling && bytes.size() < signature.size() && signature.substr(0, bytes.size()) == bytes;
+}
+
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 }  // namespace
@@ -123,6 +130,14 @@ Sniffed sniff_picture(std::string_view bytes) {
   if (starts(bytes, "RIFF") && starts(bytes, "WEBP", 8)) return {PictureFormat::webp, ""};
   if (bytes.size() > 2 && (starts(bytes, "P5") || starts(bytes, "P6")) && blank(bytes[2]))
     return {bytes[1] == '5' ? PictureFormat::pgm : PictureFormat::ppm, ""};
+  // Cut short within the signature: the format's reader says so.
+  if (ends_within(bytes, "\x89PNG\r\n\x1A\n")) return {PictureFormat::png, ""};
+  if (ends_within(bytes, "\xFF\xD8\xFF")) return {PictureFormat::jpeg, ""};
+  if (ends_within(bytes, "GIF87a") || ends_within(bytes, "GIF89a")) return {PictureFormat::gif, ""};
+  if (bytes.size() < 18 && (starts(bytes, "BM") || ends_within(bytes, "BM"))) return {PictureFormat::bmp, ""};
+  if (bytes.size() < 12 && (ends_within(bytes, "RIFF") ||
+                            (starts(bytes, "RIFF") && std::string_view("WEBP").starts_with(bytes.substr(std::min<size_t>(bytes.size(), 8))))))
+    return {PictureFormat::webp, ""};
   for (const Signature& other : kOthers)
     if (starts(bytes, other.bytes, other.at)) return {PictureFormat::other, other.looks_like};
   return {PictureFormat::other, looks_like_text(bytes)};

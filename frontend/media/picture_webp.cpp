@@ -109,10 +109,10 @@ RgbImage decode_webp(const PictureFile& file) {
   }
   // RGBA, laid over black: in place where the frame is the canvas, else from
   // a buffer of the frame's own onto a black canvas.
-  std::vector<uint8_t> rgba(size_t(frame.width) * frame.height * 4);
+  PixelBytes rgba(size_t(frame.width) * frame.height * 4);
   decode_frame(file, frame, rgba.data(), true);
   if (whole) std::swap(picture.rgb, rgba);
-  else picture.rgb.assign(pixels * 3, 0);
+  else picture.rgb = PixelBytes(pixels * 3);
   for (int y = 0; y < frame.height; ++y)
     for (int x = 0; x < frame.width; ++x) {
       const uint8_t* from = &(whole ? picture.rgb : rgba)[(size_t(y) * frame.width + x) * 4];

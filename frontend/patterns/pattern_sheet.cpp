@@ -58,7 +58,7 @@ void add_files_of(std::vector<SheetEntry>& entries, const std::filesystem::path&
 
 class Canvas {
  public:
-  Canvas(int width, int height) : image_{width, height, std::vector<uint8_t>(size_t(width) * height * 3)} {}
+  Canvas(int width, int height) : image_{width, height, PixelBytes(size_t(width) * height * 3)} {}
   void fill(int left, int top, int width, int height, const uint8_t* colour) {
     for (int y = top; y < top + height; ++y)
       for (int x = left; x < left + width; ++x) std::memcpy(at(x, y), colour, 3);
@@ -105,7 +105,7 @@ std::vector<SheetEntry> sheet_entries(const std::vector<std::string>& names) {
 }
 
 RgbImage order_picture(const ErasePattern& pattern) {
-  RgbImage picture{kPictureSide, kPictureSide, std::vector<uint8_t>(size_t(kPictureSide) * kPictureSide * 3)};
+  RgbImage picture{kPictureSide, kPictureSide, PixelBytes(size_t(kPictureSide) * kPictureSide * 3)};
   for (int y = 0; y < kPictureSide; ++y)
     for (int x = 0; x < kPictureSide; ++x) {
       const uint8_t step = pattern.cell[y / kCellPixels * PATTERN_SIDE + x / kCellPixels];
@@ -115,7 +115,7 @@ RgbImage order_picture(const ErasePattern& pattern) {
 }
 
 RgbImage mid_dissolve_picture(const ErasePattern& pattern, const RgbImage& screen_picture) {
-  RgbImage picture{kPictureSide, kPictureSide, std::vector<uint8_t>(size_t(kPictureSide) * kPictureSide * 3)};
+  RgbImage picture{kPictureSide, kPictureSide, PixelBytes(size_t(kPictureSide) * kPictureSide * 3)};
   for (int y = 0; y < kPictureSide; ++y)
     for (int x = 0; x < kPictureSide; ++x) {
       const int screen_x = kPieceLeft + x, screen_y = kPieceTop + y;

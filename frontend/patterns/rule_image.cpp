@@ -183,7 +183,7 @@ ErasePattern read_rule_image(const PictureFile& file, RulePolarity polarity, std
 
 ErasePattern read_rule_image(const std::filesystem::path& path, RulePolarity polarity,
                              std::vector<std::string>* warnings) {
-  return read_rule_image(read_picture_file(path), polarity, warnings);
+  return read_rule_image(read_picture_file(path, PictureUse::rule_image), polarity, warnings);
 }
 
 }  // namespace frontend

@@ -55,7 +55,7 @@ class PreviewHost : public HeadlessHost {
 }  // namespace
 
 IndexedPicture preview_picture(const std::optional<std::filesystem::path>& picture, PictureMode mode) {
-  return picture ? screen_picture(read_picture_file(*picture), PictureSettings{.mode = mode}) : demo_picture(mode);
+  return picture ? screen_picture(read_picture_file(*picture, PictureUse::screen), PictureSettings{.mode = mode}) : demo_picture(mode);
 }
 
 int record_preview(const ErasePattern& pattern, const IndexedPicture& picture, const PreviewOptions& options,

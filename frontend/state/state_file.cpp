@@ -59,6 +59,10 @@ StateLock::StateLock(const std::filesystem::path& state_path, Use use) {
     throw Failure(FailureKind::machine, display_name(state_path),
                   std::string(use == Use::read ? "cannot read" : "cannot save") + " the machine state: " +
                       (S_ISDIR(state.status.st_mode) ? std::strerror(EISDIR) : "not a regular file"));
+  if (state.through_descriptor)
+    throw Failure(FailureKind::machine, display_name(state_path),
+                  "cannot lock the machine state: it names an open descriptor, beside which no lock can stand; name "
+                  "the state's file");
   const std::string lock_name = state.name + ".lock";
   const std::string lock_shown = display_name(state.shown.string() + ".lock");
   descriptor_ = ::openat(state.folder.get(), lock_name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);

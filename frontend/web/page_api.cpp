@@ -91,7 +91,7 @@ EM_JS(void, page_progress, (double emulated_seconds), {
 // them over, through the picture gate), fitted for the monitor, or the demo's
 // when none is given.
 RgbImage sheet_picture(const char* path) {
-  return *path ? fitted_picture(read_picture_file(path), PictureSettings{}) : demo_rgb_picture();
+  return *path ? fitted_picture(read_picture_file(path, PictureUse::screen), PictureSettings{}) : demo_rgb_picture();
 }
 
 void write_picture(const RgbImage& picture, const char* path) {
@@ -167,7 +167,7 @@ EMSCRIPTEN_KEEPALIVE int velca_page_picture(const char* path, int colour256, int
                                .fit = fit_mode(fit),
                                .pixel_height = monitor_aspect ? kMonitorPixelHeight : 1,
                                .dither = dither != 0};
-    show_picture(*g_machine, screen_picture(read_picture_file(path), look));
+    show_picture(*g_machine, screen_picture(read_picture_file(path, PictureUse::screen), look));
     canvas().show(*g_machine);
   });
 }

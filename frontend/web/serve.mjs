@@ -45,6 +45,11 @@ export async function serveSite(folder, port = 0) {
   let hosts = [];
   const server = createServer(async (request, response) => {
     try {
+      // One Host line, naming this server: a second one is what a proxy or a cache might go by instead.
+      if ((request.headersDistinct.host ?? []).length > 1) {
+        response.writeHead(400, { "Content-Type": "text/plain" }).end("more than one Host\n");
+        return;
+      }
       if (!hosts.includes(request.headers.host)) {
         response.writeHead(421, { "Content-Type": "text/plain" }).end("not this server's name\n");
         return;

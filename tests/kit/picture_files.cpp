@@ -93,7 +93,7 @@ std::vector<uint8_t> rgba_of(const frontend::RgbImage& image, bool fade_down) {
 
 // A small frame of another picture, for second frames.
 frontend::RgbImage other_picture(int width, int height) {
-  frontend::RgbImage image{width, height, std::vector<uint8_t>(size_t(width) * height * 3)};
+  frontend::RgbImage image{width, height, frontend::PixelBytes(size_t(width) * height * 3)};
   for (size_t i = 0; i < image.rgb.size(); i += 3) image.rgb[i] = 200, image.rgb[i + 1] = 30, image.rgb[i + 2] = 90;
   return image;
 }
@@ -106,7 +106,7 @@ uint32_t png_crc(const std::string& bytes) {
 }  // namespace
 
 frontend::RgbImage photo_like(int width, int height) {
-  frontend::RgbImage image{width, height, std::vector<uint8_t>(size_t(width) * height * 3)};
+  frontend::RgbImage image{width, height, frontend::PixelBytes(size_t(width) * height * 3)};
   uint32_t noise = 12345;
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
@@ -378,6 +378,38 @@ std::vector<NamedPicture> refused_samples() {
     chatty_png += chunk;
   }
   chatty_png += png.substr(33);
+  // Headers that claim the largest picture allowed, and the first bytes of
+  // its data: each is cut short within a few hundred bytes.
+  std::string cut_large_png = "\x89PNG\r\n\x1A\n";
+  {
+    std::string header = "IHDR";
+    put_be(header, 20000, 4), put_be(header, 2000, 4);
+    header += std::string("\x08\x02\x00\x00\x00", 5);
+    put_be(cut_large_png, 13, 4);
+    cut_large_png += header;
+    put_be(cut_large_png, png_crc(header), 4);
+    const std::string zeros(1 + 20000 * 3, '\0');  // one line, its filter byte first
+    std::string data(compressBound(uLong(zeros.size())), '\0');
+    uLongf size = uLongf(data.size());
+    compress(reinterpret_cast<Bytef*>(data.data()), &size, reinterpret_cast<const Bytef*>(zeros.data()), uLong(zeros.size()));
+    std::string idat = "IDAT" + data.substr(0, std::min<size_t>(size, 64));
+    put_be(cut_large_png, uint32_t(idat.size() - 4), 4);
+    cut_large_png += idat;
+    put_be(cut_large_png, png_crc(idat), 4);
+  }
+  std::string cut_large_gif = "GIF89a";
+  put_le(cut_large_gif, 20000, 2), put_le(cut_large_gif, 2000, 2);
+  cut_large_gif += std::string("\x80\x00\x00\x00\x00\x00\xFF\xFF\xFF,\x00\x00\x00\x00", 14);
+  put_le(cut_large_gif, 20000, 2), put_le(cut_large_gif, 2000, 2);
+  cut_large_gif += std::string("\x00\x02\x02\x4C\x01\x00;", 7);
+  // Lossless, 16384 x 2441, its bit stream cut after the header.
+  std::string cut_large_webp = "RIFF";
+  put_le(cut_large_webp, 4 + 8 + 26, 4);
+  cut_large_webp += "WEBPVP8L";
+  put_le(cut_large_webp, 26, 4);
+  cut_large_webp += '\x2F';
+  put_le(cut_large_webp, (16384 - 1) | (2441 - 1) << 14, 4);
+  cut_large_webp += std::string(21, '\0');
   return {
       {"chatty.gif", chatty_gif},
       {"chunky.webp", chunky_webp},
@@ -403,6 +435,11 @@ std::vector<NamedPicture> refused_samples() {
       {"cut.gif", animated_gif_bytes(photo_like(64, 48)).substr(0, 2000)},
       {"cut.webp", lossy_webp_bytes(photo_like(64, 48)).substr(0, 200)},
       {"cut.bmp", bmp24_bytes(photo_like(64, 48)).substr(0, 3000)},
+      {"cut-large.png", cut_large_png},
+      {"cut-large.gif", cut_large_gif},
+      {"cut-large.webp", cut_large_webp},
+      {"cut-signature.png", "\x89PN"},
+      {"cut-signature.gif", "GIF8"},
   };
 }
 

@@ -65,12 +65,17 @@ test("malformed, escaping and foreign requests are refused and the server stays 
     assert.equal(answer.status, status, `${options.method ?? "GET"} ${path} for ${options.host ?? "127.0.0.1"}`);
     assert.doesNotMatch(answer.body, /secret/);
   }
-  const garbage = await new Promise((resolve) => {
-    const socket = connect(port, "127.0.0.1", () => socket.write("\x01\x02 nonsense\r\n\r\n"));
+  const raw = (text) => new Promise((resolve) => {
+    const socket = connect(port, "127.0.0.1", () => socket.write(text));
     let reply = "";
-    socket.on("data", (chunk) => (reply += chunk));
+    socket.on("data", (chunk) => {
+      reply += chunk;
+      if (reply.includes("\r\n\r\n")) socket.end();
+    });
     socket.on("close", () => resolve(reply));
   });
-  assert.match(garbage, /^HTTP\/1\.1 400/);
+  assert.match(await raw("\x01\x02 nonsense\r\n\r\n"), /^HTTP\/1\.1 400/);
+  // A second Host line after ours: the name a proxy or a cache may go by is not the one checked.
+  assert.match(await raw(`GET / HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nHost: evil.example\r\n\r\n`), /^HTTP\/1\.1 400/);
   assert.equal((await get("/")).status, 200);
 });

@@ -34,7 +34,7 @@ void fresh_machine_and_pattern() {
   ASSERT_EQ(run_command(velca("reset --state s")).status, 0);
 }
 
-std::vector<uint8_t> pixels(const char* png) { return frontend::decode_picture(png).rgb; }
+frontend::PixelBytes pixels(const char* png) { return frontend::decode_picture(png).rgb; }
 
 // Seconds to the nanosecond, as WHEN takes them.
 std::string seconds(uint64_t ns) {

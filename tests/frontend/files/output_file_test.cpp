@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -118,6 +120,40 @@ TEST(OutputFile, ADeviceThatRefusesGatheredPiecesGivesTheReason) {
   } catch (const Failure& failure) {
     EXPECT_NE(std::string(failure.what()).find("No space left on device"), std::string::npos) << failure.what();
   }
+}
+
+// /dev/stdout, /dev/fd/N and /proc/self/fd/N name an open descriptor: its
+// link's text ("pipe:[…]", "NAME (deleted)") is no path, and what is written
+// goes to what the descriptor holds.
+TEST(OutputFile, ADescriptorNamedThroughItsLinkIsWrittenAsItStands) {
+  const frontend::TemporaryFolder folder("output-file-descriptor");
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  {
+    OutputFile file("/dev/fd/" + std::to_string(pipe_ends[1]));
+    file.write(bytes_of("piped"));
+    file.commit();
+  }
+  ::close(pipe_ends[1]);
+  char got[16] = {};
+  EXPECT_EQ(::read(pipe_ends[0], got, sizeof got), 5);
+  EXPECT_EQ(std::string(got), "piped");
+  ::close(pipe_ends[0]);
+  // A file removed while it is open is written whole, and no file named after it appears.
+  const int removed = ::open((folder.path() / "gone").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(removed, 0);
+  ASSERT_EQ(::write(removed, "older and longer", 16), 16);
+  ASSERT_EQ(::unlink((folder.path() / "gone").c_str()), 0);
+  {
+    OutputFile file("/proc/self/fd/" + std::to_string(removed));
+    file.write(bytes_of("kept"));
+    file.commit();
+  }
+  char kept[32] = {};
+  EXPECT_EQ(::pread(removed, kept, sizeof kept, 0), 4);
+  EXPECT_EQ(std::string(kept), "kept");
+  EXPECT_TRUE(names_in(folder.path()).empty());
+  ::close(removed);
 }
 
 TEST(DisplayName, ShowsNoControlByteAndKeepsLongNamesShort) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -53,6 +55,27 @@ TEST(WholeFile, RefusesWhatItCannotReadWholeWithTheReason) {
       }
     }
   }
+}
+
+TEST(WholeFile, ADescriptorNamedThroughItsLinkIsReadAsItStands) {
+  const frontend::TemporaryFolder folder("whole-file-descriptor");
+  const int removed = ::open((folder.path() / "gone").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(removed, 0);
+  ASSERT_EQ(::write(removed, "four", 4), 4);
+  ASSERT_EQ(::unlink((folder.path() / "gone").c_str()), 0);
+  EXPECT_EQ(frontend::read_whole_file("/dev/fd/" + std::to_string(removed), kSmall), "four");
+  ::close(removed);
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  const std::string pipe = "/proc/self/fd/" + std::to_string(pipe_ends[0]);
+  try {
+    frontend::read_whole_file(pipe, kSmall);
+    ADD_FAILURE() << "a pipe was read";
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.what(), pipe + ": cannot read the thing: not a regular file");
+  }
+  ::close(pipe_ends[0]);
+  ::close(pipe_ends[1]);
 }
 
 }  // namespace

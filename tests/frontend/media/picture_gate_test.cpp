@@ -121,6 +121,11 @@ TEST(PictureGate, EveryRefusalIsOneLineNamingWhatTheFileIsAndLeavesNothing) {
       {"cut.gif", "the GIF picture is cut short"},
       {"cut.webp", "the WebP picture is cut short"},
       {"cut.bmp", "the BMP picture is cut short"},
+      {"cut-large.png", "the PNG picture is cut short"},
+      {"cut-large.gif", "the GIF picture is cut short"},
+      {"cut-large.webp", "the WebP picture is damaged (its data is malformed)"},
+      {"cut-signature.png", "the PNG picture is cut short"},
+      {"cut-signature.gif", "the GIF picture is cut short"},
   };
   for (const auto& sample : testing_support::refused_samples()) {
     SCOPED_TRACE(sample.name);
@@ -147,6 +152,12 @@ TEST(PictureGate, OnlyARegularFileOrStandardInputIsRead) {
   const auto fifo = run_command("timeout 20 " + velca("pattern import pipe.pgm p 2>&1"));
   EXPECT_EQ(fifo.status, 1);
   EXPECT_EQ(fifo.out, "velca: pipe.pgm: cannot read the picture: not a regular file\n");
+  // A stream that is no picture is refused by its first bytes, not read on to the limit.
+  const auto endless = run_command("yes | " + velca("picture --state s - 2>&1"));
+  EXPECT_EQ(endless.status, 1);
+  EXPECT_EQ(endless.out,
+            "velca: standard input: not a picture of a format read here (PNG, JPEG, GIF, BMP and WebP are read): it "
+            "looks like text\n");
   // Standard input gives the same screen as the file.
   write_file("photo.png", testing_support::png_bytes(testing_support::photo_like(200, 120)));
   ASSERT_EQ(run_command(velca("picture --state a photo.png")).status, 0);

@@ -32,7 +32,7 @@ std::string velca(const std::string& arguments) { return bin("velca") + " " + ar
 // 640 x 400 in the 16 colours 17 * (i, 15 - i, i / 2), black among them, in
 // one-pixel-wide stripes so that any shift or blur shows.
 frontend::RgbImage sixteen_colour_picture() {
-  frontend::RgbImage image{640, 400, std::vector<uint8_t>(640 * 400 * 3)};
+  frontend::RgbImage image{640, 400, frontend::PixelBytes(640 * 400 * 3)};
   for (int y = 0; y < 400; ++y)
     for (int x = 0; x < 640; ++x) {
       const int i = (x + y / 3) % 16;
@@ -88,7 +88,7 @@ TEST(Picture, PhotoReducesToSixteenColoursWithBlackFirst) {
 TEST(Picture, AnExactPictureWithoutBlackKeepsBlackAtColourZero) {
   // Stripes of a few colours, none black: taken exactly, behind black.
   const uint8_t few[][3] = {{255, 255, 255}, {17, 34, 51}, {255, 0, 0}};
-  frontend::RgbImage striped{640, 400, std::vector<uint8_t>(640 * 400 * 3)};
+  frontend::RgbImage striped{640, 400, frontend::PixelBytes(640 * 400 * 3)};
   for (int pixel = 0; pixel < 640 * 400; ++pixel) std::copy_n(few[pixel % 640 % 3], 3, &striped.rgb[pixel * 3]);
   for (const auto mode : {frontend::PictureMode::colour16, frontend::PictureMode::colour256}) {
     const frontend::IndexedPicture reduced = frontend::reduce_picture(striped, mode, true);
@@ -129,7 +129,7 @@ TEST(Picture, TheReductionIsTheSameOnOneThreadAndOnMany) {
 TEST(Picture, AFourByThreePictureFillsThePc98Monitor) {
   ScratchDirectory scratch("picture-aspect");
   // 800 x 600 of one exact colour: the fit shows where the picture ends.
-  frontend::RgbImage photo{800, 600, std::vector<uint8_t>(800 * 600 * 3)};
+  frontend::RgbImage photo{800, 600, frontend::PixelBytes(800 * 600 * 3)};
   for (size_t i = 0; i < photo.rgb.size(); i += 3) photo.rgb[i] = 170, photo.rgb[i + 1] = 85, photo.rgb[i + 2] = 51;
   frontend::write_png("photo.png", photo.rgb.data(), 800, 600);
   const struct {
@@ -150,7 +150,7 @@ TEST(Picture, AFourByThreePictureFillsThePc98Monitor) {
     EXPECT_EQ(shown.rgb[(399 * 640 + 320) * 3], 170) << c.options;  // the bottom line is the picture's
   }
   // A picture wider than 4:3 stands between black bands on the monitor too.
-  const frontend::RgbImage wide{16, 9, std::vector<uint8_t>(16 * 9 * 3, 255)};
+  const frontend::RgbImage wide{16, 9, frontend::PixelBytes(16 * 9 * 3, 255)};
   const frontend::RgbImage fitted = frontend::fit_picture(wide, 640, 400, frontend::FitMode::fit, frontend::kMonitorPixelHeight);
   int rows = 0;
   for (int y = 0; y < 400; ++y) rows += fitted.rgb[(y * 640 + 320) * 3] == 255;
@@ -160,7 +160,7 @@ TEST(Picture, AFourByThreePictureFillsThePc98Monitor) {
 TEST(Picture, ScreenshotsInTheMonitorsShapeAre640By480AndResampled) {
   ScratchDirectory scratch("picture-shape");
   // Screen line y in grey 5 * (y % 50): each monitor line mixes the screen lines it covers.
-  frontend::RgbImage lines{640, 400, std::vector<uint8_t>(640 * 400 * 3)};
+  frontend::RgbImage lines{640, 400, frontend::PixelBytes(640 * 400 * 3)};
   for (int y = 0; y < 400; ++y) std::fill_n(&lines.rgb[y * 640 * 3], 640 * 3, uint8_t(5 * (y % 50)));
   const std::vector<pc98::Rgb> shaped = frontend::monitor_shape(
       std::span(reinterpret_cast<const pc98::Rgb*>(lines.rgb.data()), 640 * 400));

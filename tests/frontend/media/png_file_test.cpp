@@ -14,7 +14,7 @@ using testing_support::ScratchDirectory;
 
 // `colours` distinct colours over a 640 x 400 picture, in stripes and noise.
 frontend::RgbImage picture_of(int colours) {
-  frontend::RgbImage image{640, 400, std::vector<uint8_t>(640 * 400 * 3)};
+  frontend::RgbImage image{640, 400, frontend::PixelBytes(640 * 400 * 3)};
   uint32_t noise = 99;
   for (size_t pixel = 0; pixel < 640 * 400; ++pixel) {
     noise = noise * 1103515245 + 12345;

@@ -118,7 +118,7 @@ TEST(RuleImage, ImagesThatDoNotRepeatAreScaledToTheTile) {
 
 TEST(RuleImage, AnEvenGreyGivesTheIndexOrder) {
   ScratchDirectory scratch("rule-flat");
-  frontend::RgbImage grey{16, 16, std::vector<uint8_t>(16 * 16 * 3, 128)};
+  frontend::RgbImage grey{16, 16, frontend::PixelBytes(16 * 16 * 3, 128)};
   frontend::write_png("flat.png", grey.rgb.data(), 16, 16);
   for (const auto polarity : {RulePolarity::black_first, RulePolarity::white_first})
     EXPECT_TRUE(same(frontend::read_rule_image("flat.png", polarity), *frontend::generate_pattern("rows")));

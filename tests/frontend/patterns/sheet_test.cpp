@@ -26,7 +26,7 @@ const uint8_t* pixel(const frontend::RgbImage& image, int x, int y) {
 
 // A screen picture whose every pixel is its own non-black colour.
 frontend::RgbImage coloured_screen() {
-  frontend::RgbImage screen{640, 400, std::vector<uint8_t>(640 * 400 * 3)};
+  frontend::RgbImage screen{640, 400, frontend::PixelBytes(640 * 400 * 3)};
   for (int y = 0; y < 400; ++y)
     for (int x = 0; x < 640; ++x) {
       uint8_t* p = &screen.rgb[(size_t(y) * 640 + x) * 3];

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -179,6 +181,21 @@ TEST(StateFile, SecondLockOnOneStateIsBusy) {
     EXPECT_EQ(error.kind(), FailureKind::machine);
     EXPECT_NE(std::string(error.what()).find("busy"), std::string::npos);
   }
+}
+
+TEST(StateFile, AStateNamedByAnOpenDescriptorIsRefusedAndNoLockIsMade) {
+  testing_support::ScratchDirectory scratch("statefd");
+  const int held = ::open("m.state", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(held, 0);
+  try {
+    frontend::StateLock lock("/dev/fd/" + std::to_string(held));
+    ADD_FAILURE() << "a lock was granted";
+  } catch (const Failure& error) {
+    EXPECT_EQ(error.kind(), FailureKind::machine);
+    EXPECT_NE(std::string(error.what()).find("names an open descriptor"), std::string::npos) << error.what();
+  }
+  ::close(held);
+  EXPECT_FALSE(std::filesystem::exists("m.state.lock"));
 }
 
 TEST(StateFile, UnwritableDirectoryIsReportedAndTheOldStateSurvives) {

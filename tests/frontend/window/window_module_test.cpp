@@ -101,6 +101,13 @@ TEST(WindowModule, AMissingBrokenOrForeignModuleIsOneLineAndStatus125) {
          fs::permissions(module, fs::perms::others_write, fs::perm_options::add);
        },
        module.string() + " may be written by every user"},
+      {"writable by a group of other users",
+       [&] {
+         fs::copy_file(VELCA_FOREIGN_WINDOW_MODULE, module);
+         fs::permissions(module, fs::perms::group_write, fs::perm_options::add);
+         if (::chown(module.c_str(), static_cast<uid_t>(-1), 65534) != 0) fs::remove(module);  // nogroup: root's to give
+       },
+       module.string() + " may be written by its group, "},
       {"another user's",
        [&] {
          fs::copy_file(VELCA_FOREIGN_WINDOW_MODULE, module);
