@@ -17,7 +17,7 @@ clicked in the order in which its pixels should vanish, and wipeplay, the\n\
 eraser that dissolves the graphics screen in 256 steps, run on a model of\n\
 the NEC PC-9801's display, CRT BIOS, mouse driver and DOS console, headless\n\
 or in a window. velca makes, previews and exports patterns and records the\n\
-screen as PNG, GIF or WebP.")
+screen as PNG, GIF or WebP, and with FFmpeg's libraries as WebM or MP4.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.invalid/velca")

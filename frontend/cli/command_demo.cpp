@@ -64,7 +64,7 @@ struct DemoSettings {
 int run_demo(const DemoSettings& settings) {
   check_recording_name(settings.out);
   const ErasePattern pattern = load_whole_pattern(settings.pattern);  // whole, before anything is written
-  const std::filesystem::path gif = settings.out == "-" ? settings.out : std::filesystem::absolute(settings.out);
+  const std::filesystem::path recording = settings.out == "-" ? settings.out : std::filesystem::absolute(settings.out);
   TemporaryFolder folder("demo");
   // The demo hands the pattern's short name to wipeplay, which finds it in the current folder.
   write_whole_file(folder.path() / "pattern.wpt", std::span<const uint8_t>(pattern.cell, PATTERN_CELLS));
@@ -74,7 +74,7 @@ int run_demo(const DemoSettings& settings) {
 
   RunOptions options;
   options.state_path = folder.path() / "machine.state";
-  options.recording = recording_writer(gif, {.plays = settings.playback.plays, .hold_cs = settings.playback.hold_cs(), .rate = settings.rate});
+  options.recording = recording_writer(recording, {.plays = settings.playback.plays, .hold_cs = settings.playback.hold_cs(), .rate = settings.rate});
   options.program = "demo";
   options.entry = demo_main;
   options.window = true;  // live, in real time, when there is a display; the recording keeps emulated time
@@ -85,11 +85,14 @@ int run_demo(const DemoSettings& settings) {
     WorkingFolder inside(folder.path());
     status = run_program(options);
   }
-  if (status == 0 && gif != "-") {
-    std::printf("%s\n", escaped_name(gif.native()).c_str());
-    if (!display_in_environment())
-      report_info("no display here, so the demo played only into that GIF: open it in a web browser or an image "
-                  "viewer (on a desktop, velca demo also plays it in a window)");
+  if (status == 0 && recording != "-") {
+    std::printf("%s\n", escaped_name(recording.native()).c_str());
+    if (!display_in_environment()) {
+      const bool video = is_video_recording(recording);
+      report_info(std::string("no display here, so the demo played only into that ") + (video ? "video" : "animation") +
+                  ": open it in " + (video ? "a video player or a web browser" : "a web browser or an image viewer") +
+                  " (on a desktop, velca demo also plays it in a window)");
+    }
   }
   return status;
 }
@@ -108,7 +111,7 @@ void add_demo_command(CLI::App& app, int& status) {
   add_playback_options(*demo, settings->playback);
   add_rate_option(*demo, settings->rate);
   add_aspect_option(*demo, settings->aspect_4_3,
-                    "square: the window and the GIF 640 x 400, pixel for pixel (default); 4:3: 640 x 480, as the "
+                    "square: the window and the recording 640 x 400, pixel for pixel (default); 4:3: 640 x 480, as the "
                     "PC-98 monitor shows it");
   demo->footer("It plays in a window when there is a display, writes the recording either way and prints its path; "
                "without a display it says how to watch the recording.");

@@ -132,7 +132,7 @@ void add_export(CLI::App& pattern, int& status) {
       ->option_text("WxH");
   add_tool_option(*command, settings->tool, std::string(kPolarityHelp) + "; it also says the format that tool reads");
   command->callback([settings, &status] {
-    check_output_name(settings->out, std::vector<std::string>{".pgm", ".png"}, "PGM or PNG");
+    check_output_name(settings->out, std::vector<std::string>{".pgm", ".png"}, "PGM and PNG");
     const bool to_standard_output = settings->out == "-";
     if (!settings->format.empty() && !to_standard_output)
       throw Failure(FailureKind::usage, "--format is for - (standard output); a file's name says its format");

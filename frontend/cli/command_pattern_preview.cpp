@@ -1,5 +1,5 @@
 // velca pattern preview: a pattern played by wipeplay over a picture on a
-// machine of its own, recorded as a GIF made to be watched.
+// machine of its own, recorded (GIF, WebP, WebM or MP4) to be watched.
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -133,11 +133,11 @@ int record_previews(const PreviewSettings& settings, const std::vector<ErasePatt
 void add_pattern_preview_command(CLI::App& pattern, int& status) {
   auto settings = std::make_shared<PreviewSettings>();
   CLI::App* preview =
-      pattern.add_subcommand("preview", "Record wipeplay dissolving a picture with a pattern, as a GIF");
+      pattern.add_subcommand("preview", "Record wipeplay dissolving a picture with a pattern, as a GIF, WebP, WebM or MP4");
   preview
       ->add_option("NAME OUT", settings->arguments,
-                   "Pattern name (NAME.wpt), or a bundled kind such as spiral, and OUT.gif to write (- for standard "
-                   "output); with --out-dir, one or more pattern names")
+                   "Pattern name (NAME.wpt), or a bundled kind such as spiral, and OUT.gif, .webp, .webm or .mp4 to "
+                   "write (- for a GIF on standard output); with --out-dir, one or more pattern names")
       ->required()
       ->expected(1, -1);
   preview->add_option("--out-dir", settings->out_dir,
@@ -159,8 +159,7 @@ void add_pattern_preview_command(CLI::App& pattern, int& status) {
   add_playback_options(*preview, settings->playback);
   add_rate_option(*preview, settings->rate);
   add_aspect_option(*preview, settings->aspect_4_3,
-                    "square: a 640 x 400 GIF, pixel for pixel (default); 4:3: 640 x 480, as the PC-98 monitor "
-                    "shows it");
+                    "square: 640 x 400, pixel for pixel (default); 4:3: 640 x 480, as the PC-98 monitor shows it");
   preview->footer(
       "With --once --hold 0, the same recording as `velca picture [--mode 256] IMAGE` on a fresh machine followed "
       "by `velca run --record OUT.gif wipeplay NAME N`, without touching your machine. With --out-dir, each GIF is "

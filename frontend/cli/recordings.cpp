@@ -44,6 +44,11 @@ void check_recording_name(const std::filesystem::path& path) {
   format_of(path);
 }
 
+bool is_video_recording(const std::filesystem::path& path) {
+  const Format format = format_of(path);
+  return format == Format::webm || format == Format::mp4;
+}
+
 RecordingWriter recording_writer(const std::filesystem::path& path, const RecordingSettings& settings) {
   const Format format = format_of(path);
   if (settings.rate && (format == Format::gif || format == Format::webp))

@@ -24,6 +24,9 @@ void add_rate_option(CLI::App& command, std::optional<VideoRate>& rate);
 // is no terminal; anything else is refused (usage) before any work is done.
 void check_recording_name(const std::filesystem::path& path);
 
+// Whether the recording at `path` (checked as above) is a video (.webm, .mp4).
+bool is_video_recording(const std::filesystem::path& path);
+
 // The writer of the recording at `path` (checked as above), for RunOptions.
 // A rate given for a GIF or WebP, which keep the run's own times, is refused (usage).
 RecordingWriter recording_writer(const std::filesystem::path& path, const RecordingSettings& settings);

@@ -1,15 +1,20 @@
 // The native build's side of the page tests: its velca command, and PNG files
 // read and written with node's own zlib, so that pixels can be compared.
-import { execFileSync } from "node:child_process";
+import { execFileSync, spawnSync } from "node:child_process";
 import { inflateSync, deflateSync } from "node:zlib";
+
+const runIn = (folder) => ({
+  cwd: folder, timeout: 120000, stdio: ["pipe", "pipe", "pipe"],
+  env: { ...process.env, DISPLAY: "", WAYLAND_DISPLAY: "", XDG_STATE_HOME: folder },
+});
 
 // Runs the native velca in `folder`, with no display and its own state home.
 export function velca(args, folder, input) {
-  return execFileSync(process.env.VELCA_NATIVE_BIN, args, {
-    cwd: folder, input, timeout: 120000, stdio: ["pipe", "pipe", "pipe"],
-    env: { ...process.env, DISPLAY: "", WAYLAND_DISPLAY: "", XDG_STATE_HOME: folder },
-  });
+  return execFileSync(process.env.VELCA_NATIVE_BIN, args, { ...runIn(folder), input });
 }
+
+// The same run, whatever its status: what it said on standard error.
+export const velcaSays = (args, folder) => spawnSync(process.env.VELCA_NATIVE_BIN, args, runIn(folder)).stderr.toString();
 
 // The RGB bytes of a PNG without interlacing as velca writes them: 8-bit RGB,
 // or paletted with 1, 2, 4 or 8 bits a pixel.

@@ -7,7 +7,7 @@ import { mkdtempSync, mkdirSync, copyFileSync, readFileSync, readdirSync, writeF
 import { execFileSync } from "node:child_process";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { velca, pngRgb, writePng } from "./native.mjs";
+import { velca, velcaSays, pngRgb, writePng } from "./native.mjs";
 import {
   kSizes, kTest, openPage, newContext, untilStatus, downloaded, canvasRgb, screenPoint, untilGrid, squarePixel,
 } from "./page_kit.mjs";
@@ -143,8 +143,10 @@ test("every kind of picture gives the native screen, and a refused one the nativ
     velca(["picture", "--state", "m.state", join(pictures, name)], native);
     assert.ok((await canvasRgb(page)).equals(screenshotRgb(native, "m.state")), `${name} differs from the native screen`);
   }
-  // The same refusal, after the name of the file as each front end gave it.
-  const why = (message) => message.replace(/^[^:]*: [^:]*: /, "").trim();
+  // The same refusal, after the name of the file as each front end gave it:
+  // "Could not open NAME: WHY" and "velca: PATH: WHY".
+  const why = (message) => message.replace(/^[^:]*: /, "").trim();
+  const nativeWhy = (message) => message.replace(/^velca: [^:]*: /, "").trim();
   for (const name of ["t-svg.png", "huge.jpg", "flatbomb.jpg", "cut.webp"]) {
     let said = "";
     try {
@@ -153,7 +155,7 @@ test("every kind of picture gives the native screen, and a refused one the nativ
       said = error.stderr.toString();
     }
     assert.ok(said.startsWith("velca: "), said);
-    assert.equal(why(await statusOf(join(refused, name))), why(said), name);
+    assert.equal(why(await statusOf(join(refused, name))), nativeWhy(said), name);
   }
   assert.deepEqual(failures, []);
   await context.close();
@@ -171,11 +173,15 @@ test("a GIF preview and a rule image are the native files, and the rule image im
   assert.ok(preview.bytes.equals(readFileSync(join(native, "preview.gif"))), "the previews differ");
   assert.equal(await untilStatus(page, /^Saved/), "Saved random-preview.gif");
 
-  await page.selectOption("#tool", "renpy");
+  // Each engine's rule image in the format it reads whole.
   await page.fill("#rule-size", "200x120");
-  const rule = await downloaded(page, () => page.click("#export"));
-  velca(["pattern", "export", "random", "rule.png", "--size", "200x120", "--for", "renpy"], native);
-  assert.ok(rule.bytes.equals(readFileSync(join(native, "rule.png"))), "the rule images differ");
+  for (const [tool, file] of [["mlt", "rule.pgm"], ["renpy", "rule.png"]]) {
+    await page.selectOption("#tool", tool);
+    const rule = await downloaded(page, () => page.click("#export"));
+    velca(["pattern", "export", "random", file, "--size", "200x120", "--for", tool], native);
+    assert.equal(rule.name, `random-${tool}.${file.split(".")[1]}`);
+    assert.ok(rule.bytes.equals(readFileSync(join(native, file))), `the ${tool} rule images differ`);
+  }
 
   // And back: the rule image imported takes its file's name and is the pattern it came from.
   await page.click("#tab-new");
@@ -185,6 +191,19 @@ test("a GIF preview and a rule image are the native files, and the rule image im
   await page.click("#tab-pattern");
   const back = await downloaded(page, () => page.click("#download-pattern"));
   assert.ok(back.bytes.equals(readFileSync(join(patterns, "random.wpt"))), "the imported pattern differs");
+
+  // What a flat image loses on its way in is said as the native import says
+  // it, of the file by its own name; a file that is no picture is refused
+  // with the native reason.
+  writeFileSync(join(native, "flat.pgm"), Buffer.concat([Buffer.from("P5 16 16 255\n"), Buffer.alloc(256, 128)]));
+  writeFileSync(join(native, "notes.png"), "some notes\n");
+  const warned = velcaSays(["pattern", "import", "flat.pgm", "flat"], native).replace(/^velca: warning: /, "").trim();
+  await page.click("#tab-new");
+  await page.setInputFiles("#rule-file", join(native, "flat.pgm"));
+  assert.equal(await untilStatus(page, /^Imported|^Could not/), `Imported flat. Warning: ${warned}`);
+  const refusal = velcaSays(["pattern", "import", "notes.png", "notes"], native).replace(/^velca: [^:]*: /, "").trim();
+  await page.setInputFiles("#rule-file", join(native, "notes.png"));
+  assert.equal(await untilStatus(page, /^(Could not import|Imported) notes/), `Could not import notes.png: ${refusal}`);
   assert.deepEqual(failures, []);
   await context.close();
 });

@@ -78,7 +78,7 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrongAndExitWith2) {
                 "velca: ./a.png: named for two screenshots"},
            Case{"run --state s --append nosuch wipeplay", "velca: --append: Directory does not exist: nosuch"},
            Case{"demo --out demo.avi", "velca: demo.avi: a recording is written as "},
-           Case{"pattern export spiral x.jpg", "velca: x.jpg: PGM or PNG are the only formats written here"},
+           Case{"pattern export spiral x.jpg", "velca: x.jpg: PGM and PNG are the only formats written here"},
            Case{"pattern export spiral x.png --format pgm", "velca: --format is for - (standard output)"},
        }) {
     SCOPED_TRACE(wrong.arguments);

@@ -51,7 +51,7 @@ TEST(Demo, WritesTheDissolveIntoTheCurrentFolderAndLeavesTheUsersStateAlone) {
   ASSERT_EQ(result.status, 0);
   EXPECT_EQ(result.out, (scratch.path() / "velca-demo.gif").string() + "\n");
   // Without a display it played only into the GIF, and says how to watch that.
-  EXPECT_NE(testing_support::read_file("said.txt").find("open it in a web browser or an image viewer"),
+  EXPECT_NE(testing_support::read_file("said.txt").find("into that animation: open it in a web browser or an image viewer"),
             std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(home));
 
@@ -65,6 +65,17 @@ TEST(Demo, WritesTheDissolveIntoTheCurrentFolderAndLeavesTheUsersStateAlone) {
   const auto& middle = gif.pictures[gif.pictures.size() / 8];
   EXPECT_GT(std::count_if(middle.begin(), middle.end(), [](const pc98::Rgb& p) { return p.red + p.green + p.blue > 200; }),
             100000);
+}
+
+TEST(Demo, SaysHowToWatchTheRecordingInTheFormatItWasWrittenIn) {
+  ScratchDirectory scratch("demo-webp");
+  const auto result = run_command("XDG_STATE_HOME=" + (scratch.path() / "state-home").string() + " " + bin("velca") +
+                                  " demo --once --out d.webp 2>said.txt");
+  ASSERT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, (scratch.path() / "d.webp").string() + "\n");
+  const std::string said = read_file("said.txt");
+  EXPECT_NE(said.find("into that animation: open it in a web browser"), std::string::npos) << said;
+  EXPECT_EQ(said.find("GIF"), std::string::npos) << said;
 }
 
 }  // namespace

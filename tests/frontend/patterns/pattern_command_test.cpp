@@ -146,7 +146,7 @@ TEST(PatternCommand, MalformedInputGetsAMessageAndWritesNothing) {
       {"show missing", "missing.wpt: no such pattern file"},
       {"show folder", "folder.wpt: cannot read the pattern file: Is a directory"},
       {"export short p.pgm", "short.wpt: 100 bytes"},
-      {"export good p.bmp", "p.bmp: PGM or PNG are the only formats written here"},
+      {"export good p.bmp", "p.bmp: PGM and PNG are the only formats written here"},
       {"export good p.pgm --size 640", "--size 640: give it as WIDTHxHEIGHT"},
       {"export good p.pgm --size 0x400", "empty or too large"},
       {"export good p.pgm --size 30000x2", "empty or too large"},

@@ -7,6 +7,11 @@ import { CanvasRecording } from "./webm.mjs";
 
 const $ = (id) => document.getElementById(id);
 const waitDigit = () => String(Math.max(0, Math.min(9, Number($("wait").value) | 0)));
+// What the module said of a file that the worker was handed at `path`, said
+// of the file by the name it has on the user's side: a failure without the
+// path before its reason, a warning with the file's own name.
+const reasonAbout = (message, path) => (message.startsWith(`${path}: `) ? message.slice(path.length + 2) : message);
+const warningAbout = (warning, path, name) => (warning.startsWith(path) ? name + warning.slice(path.length) : warning);
 
 export class Tools {
   constructor(app) {
@@ -123,20 +128,23 @@ export class Tools {
     if (!name) return status.failed("There is no pattern to export.");
     const size = /^(\d+)x(\d+)$/.exec($("rule-size").value.trim());
     if (!size) return status.failed(`Could not export: the size '${$("rule-size").value}' is not WIDTHxHEIGHT`);
-    const tool = $("tool").value;
+    // Each engine's rule image in the format it reads whole: MLT takes a
+    // 16-bit PGM, and any other picture only through its 220 video levels.
+    const { value: tool, dataset: { format } } = $("tool").selectedOptions[0];
+    const output = `/tmp/rule.${format}`;
     const answer = await this.inWorker(`Writing the rule image of ${name}`, {
-      call: "rule_export", files: [this.patternFile(name)], machine: null, output: "/tmp/rule.png",
-      args: [name, tool, Number(size[1]), Number(size[2]), "/tmp/rule.png"],
+      call: "rule_export", files: [this.patternFile(name)], machine: null, output,
+      args: [name, tool, Number(size[1]), Number(size[2]), output],
     });
     if (answer.stopped) return status.done("Stopped");
     if (answer.status !== 0) return status.failed(`Could not export ${name}: ${answer.message}`);
-    download(answer.output, `${name}-${tool}.png`, "image/png");
-    status.done(`Saved ${name}-${tool}.png`);
+    download(answer.output, `${name}-${tool}.${format}`, format === "pgm" ? "image/x-portable-graymap" : "image/png");
+    status.done(`Saved ${name}-${tool}.${format}`);
   }
 
   // Rule images, each read in the worker under its file's name as the programs open it.
   async importRules(files) {
-    const imported = [], refused = [];
+    const imported = [], refused = [], warnings = [];
     for (const file of files) {
       let name;
       try {
@@ -147,14 +155,15 @@ export class Tools {
       }
       const answer = await this.inWorker(`Importing ${file.name}`, {
         call: "rule_import", files: [["/imported/rule", file]],
-        machine: null, output: this.app.patterns.path(name), args: ["/imported/rule", $("tool").value, name],
+        machine: null, output: this.app.patterns.path(name), args: ["/imported/rule", $("tool").value, name], warnings: true,
       });
       if (answer.stopped) {
         refused.push(`${file.name}: stopped`);
         break;
       }
-      if (answer.status !== 0) refused.push(`${file.name}: ${answer.message}`);
+      if (answer.status !== 0) refused.push(`${file.name}: ${reasonAbout(answer.message, "/imported/rule")}`);
       else {
+        warnings.push(...answer.warnings.map((warning) => warningAbout(warning, "/imported/rule", file.name)));
         const problem = this.app.patterns.put(name, answer.output);
         if (problem) refused.push(`${name}: imported, but not kept in this browser (${problem})`);
         else imported.push(name);
@@ -163,6 +172,7 @@ export class Tools {
     this.app.patterns.show(imported.at(-1));
     const said = [];
     if (imported.length) said.push(`Imported ${imported.join(", ")}`);
+    if (warnings.length) said.push(`Warning: ${warnings.join("; ")}`);
     if (refused.length) said.push(`Could not import ${refused.join("; ")}`);
     (refused.length ? status.failed : status.done)(said.join(". "));
   }
@@ -177,7 +187,7 @@ export class Tools {
         $("picture-dither").checked ? 1 : 0, Number($("picture-aspect").value)],
     });
     if (answer.stopped) return status.done("Stopped");
-    if (answer.status !== 0) return status.failed(`Could not open ${file.name}: ${answer.message}`);
+    if (answer.status !== 0) return status.failed(`Could not open ${file.name}: ${reasonAbout(answer.message, "/opened/picture")}`);
     if (this.app.velca.loadMachine(answer.output) !== 0)
       return status.failed(`Could not open ${file.name}: ${this.app.velca.message()}`);
     this.app.velca.call("draw");

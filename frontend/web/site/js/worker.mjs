@@ -47,10 +47,11 @@ async function run(velca, job) {
       const loaded = velca.loadMachine(job.machine);
       if (loaded !== 0) return { status: loaded, message: velca.message(), outputs: [] };
     }
-    const outputs = [];
+    const outputs = [], warnings = [];
     for (const step of job.steps ?? [job]) {
       const status = velca.call(step.call, ...step.args);
       if (status !== 0) return { status, message: velca.message(), outputs };
+      if (step.warnings) warnings.push(...velca.text(velca.call("warnings")).split("\n").filter(Boolean));
       outputs.push(...[step.output ?? []].flat().map((output) => {
         if (output === "machine") return velca.saveMachine();
         const bytes = FS.readFile(output);
@@ -58,7 +59,7 @@ async function run(velca, job) {
         return bytes;
       }));
     }
-    return { status: 0, message: "", outputs, output: outputs[0] ?? null };
+    return { status: 0, message: "", outputs, output: outputs[0] ?? null, warnings };
   } finally {
     for (const folder of mounted) {
       FS.unmount(folder);
@@ -68,8 +69,9 @@ async function run(velca, job) {
   }
 }
 
-// { files: [[path, bytes or a Blob]], machine (bytes or null), and one step { call, args, output } or
-//   steps: [those]; an output is a path, a list of them, or "machine" }
+// { files: [[path, bytes or a Blob]], machine (bytes or null), and one step { call, args, output, warnings } or
+//   steps: [those]; an output is a path, a list of them, or "machine"; a step with `warnings`
+//   hands back the module's warnings of that call (what a rule image lost on its way in) }
 onmessage = async ({ data: job }) => {
   let answer;
   try {
