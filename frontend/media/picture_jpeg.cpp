@@ -3,7 +3,9 @@
 // scans as they are read, since a progressive JPEG may repeat its scans
 // without end, each a pass over the whole picture; the end of the data
 // before the end of the picture (which libjpeg would fill with grey) refuses
-// it; and libjpeg's memory for a progressive picture is capped. A large
+// it, be it the end of the file or a marker that ends a scan too soon (a file
+// cut short with an end marker put back, or a header that claims a picture
+// far larger than its data); and libjpeg's memory for a progressive picture is capped. A large
 // picture that will be fitted to the screen anyway is decoded at 1/2, 1/4 or
 // 1/8 of its size (libjpeg's scaled decoding, its DCT cut down), which spares
 // most of the work and memory. libjpeg's own messages are kept off the
@@ -48,7 +50,8 @@ struct Decoder {
   }
   // Warnings are let pass, as every viewer does, except the data running out.
   static void warn(j_common_ptr info, int level) {
-    if (level == -1 && info->err->msg_code == JWRN_JPEG_EOF) {
+    const int code = info->err->msg_code;
+    if (level == -1 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)) {
       of(info).stop = Stop::cut_short;
       std::longjmp(of(info).jump, 1);
     }

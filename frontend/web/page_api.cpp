@@ -87,9 +87,9 @@ EM_JS(void, page_progress, (double emulated_seconds), {
   if (Module.velcaProgress) Module.velcaProgress(emulated_seconds);
 });
 
-// The picture a sheet dissolves: the file's (its bytes as the page handed
-// them over, through the picture gate), fitted for the monitor, or the demo's
-// when none is given.
+// The picture a sheet dissolves: the file's (as the page handed it over,
+// through the picture gate), fitted for the monitor, or the demo's when none
+// is given.
 RgbImage sheet_picture(const char* path) {
   return *path ? fitted_picture(read_picture_file(path, PictureUse::screen), PictureSettings{}) : demo_rgb_picture();
 }
@@ -157,7 +157,7 @@ EMSCRIPTEN_KEEPALIVE int velca_page_run(const char* program, const char* const* 
   return failed ? failed : status;
 }
 
-// A picture file (its bytes as the page handed them over) onto the graphics
+// A picture file (as the page handed it over: the user's file mounted) onto the graphics
 // screen, through the picture gate, fitted and reduced as velca picture does.
 // `monitor_aspect`: fitted for the PC-98 monitor's tall pixels (velca picture's
 // default), else as if they were square.

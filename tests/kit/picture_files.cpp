@@ -397,6 +397,12 @@ std::vector<NamedPicture> refused_samples() {
     cut_large_png += idat;
     put_be(cut_large_png, png_crc(idat), 4);
   }
+  // A progressive JPEG whose frame header claims 20000 x 2000: its scans end
+  // (at the next marker, and at its end) long before the picture does.
+  std::string short_scans = jpeg;
+  const size_t progressive_frame = short_scans.find("\xFF\xC2");
+  short_scans[progressive_frame + 5] = char(2000 >> 8), short_scans[progressive_frame + 6] = char(2000 & 0xFF);
+  short_scans[progressive_frame + 7] = char(20000 >> 8), short_scans[progressive_frame + 8] = char(20000 & 0xFF);
   std::string cut_large_gif = "GIF89a";
   put_le(cut_large_gif, 20000, 2), put_le(cut_large_gif, 2000, 2);
   cut_large_gif += std::string("\x80\x00\x00\x00\x00\x00\xFF\xFF\xFF,\x00\x00\x00\x00", 14);
@@ -438,6 +444,7 @@ std::vector<NamedPicture> refused_samples() {
       {"cut-large.png", cut_large_png},
       {"cut-large.gif", cut_large_gif},
       {"cut-large.webp", cut_large_webp},
+      {"short-scans.jpg", short_scans},
       {"cut-signature.png", "\x89PN"},
       {"cut-signature.gif", "GIF8"},
   };

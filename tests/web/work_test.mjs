@@ -3,7 +3,7 @@
 // and names the programs cannot open are said in the status area.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtempSync, writeFileSync, rmSync, readFileSync } from "node:fs";
+import { mkdtempSync, writeFileSync, rmSync, readFileSync, truncateSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { kTest, openPage, untilStatus, canvasRgb, downloaded } from "./page_kit.mjs";
@@ -70,15 +70,19 @@ test("a picture the gate refuses is named with its reason and the screen stays",
   const { page, context, failures } = await openPage();
   await page.click("#tab-picture");
   const screen = await canvasRgb(page);
-  for (const [name, bytes] of [
+  const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+  for (const [name, bytes, size, says = ".+"] of [
     ["notes.png", Buffer.from("just some notes\n")],
     ["empty.png", Buffer.alloc(0)],
-    ["cut.png", Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), Buffer.from("IHDR broken")])],
+    ["cut.png", Buffer.concat([signature, Buffer.from("IHDR broken")])],
+    // Three gigabytes (a file with holes): refused by its size, never read into the tab, which it once brought down.
+    ["huge.png", signature, 3 * 2 ** 30, ".*bytes, more than \\d+$"],
   ]) {
     writeFileSync(join(folder, name), bytes);
+    if (size) truncateSync(join(folder, name), size);
     await page.setInputFiles("#picture-file", join(folder, name));
     const file = name.replace(".", "\\.");
-    assert.match(await untilStatus(page, new RegExp(`^(Could not open|Showing) ${file}`)), new RegExp(`^Could not open ${file}: .+`));
+    assert.match(await untilStatus(page, new RegExp(`^(Could not open|Showing) ${file}`)), new RegExp(`^Could not open ${file}: ${says}`));
     assert.ok((await canvasRgb(page)).equals(screen), `${name} changed the screen`);
   }
   assert.deepEqual(failures, []);

@@ -124,6 +124,7 @@ TEST(PictureGate, EveryRefusalIsOneLineNamingWhatTheFileIsAndLeavesNothing) {
       {"cut-large.png", "the PNG picture is cut short"},
       {"cut-large.gif", "the GIF picture is cut short"},
       {"cut-large.webp", "the WebP picture is damaged (its data is malformed)"},
+      {"short-scans.jpg", "the JPEG picture is cut short"},
       {"cut-signature.png", "the PNG picture is cut short"},
       {"cut-signature.gif", "the GIF picture is cut short"},
   };

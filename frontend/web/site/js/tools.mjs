@@ -16,7 +16,7 @@ const warningAbout = (warning, path, name) => (warning.startsWith(path) ? name +
 export class Tools {
   constructor(app) {
     this.app = app;  // { velca, screen, patterns, patternTools, programs, jobs, keepMachine }
-    this.lastPicture = null;  // the bytes of the last picture shown, for previews and the pattern's pictures
+    this.lastPicture = null;  // the last picture shown (a Blob), for previews and the pattern's pictures
     this.onPicture = () => {};
   }
 
@@ -110,10 +110,10 @@ export class Tools {
     const name = this.app.patterns.selected;
     if (!name) return status.failed("There is no pattern to preview.");
     const files = [this.patternFile(name)];
-    if (this.lastPicture) files.push(["/tmp/preview-picture", this.lastPicture]);
+    if (this.lastPicture) files.push(["/preview/picture", this.lastPicture]);
     const answer = await this.inWorker(`Recording a preview of ${name}`, {
       call: "preview", files, machine: null, output: "/tmp/preview.gif",
-      args: [name, Number(waitDigit()), Number($("picture-mode").value), this.lastPicture ? "/tmp/preview-picture" : "",
+      args: [name, Number(waitDigit()), Number($("picture-mode").value), this.lastPicture ? "/preview/picture" : "",
         "/tmp/preview.gif"],
     });
     if (answer.stopped) return status.done("Stopped");
@@ -154,16 +154,16 @@ export class Tools {
         continue;
       }
       const answer = await this.inWorker(`Importing ${file.name}`, {
-        call: "rule_import", files: [["/tmp/rule", new Uint8Array(await file.arrayBuffer())]],
-        machine: null, output: this.app.patterns.path(name), args: ["/tmp/rule", $("tool").value, name], warnings: true,
+        call: "rule_import", files: [["/imported/rule", file]],
+        machine: null, output: this.app.patterns.path(name), args: ["/imported/rule", $("tool").value, name], warnings: true,
       });
       if (answer.stopped) {
         refused.push(`${file.name}: stopped`);
         break;
       }
-      if (answer.status !== 0) refused.push(`${file.name}: ${reasonAbout(answer.message, "/tmp/rule")}`);
+      if (answer.status !== 0) refused.push(`${file.name}: ${reasonAbout(answer.message, "/imported/rule")}`);
       else {
-        warnings.push(...answer.warnings.map((warning) => warningAbout(warning, "/tmp/rule", file.name)));
+        warnings.push(...answer.warnings.map((warning) => warningAbout(warning, "/imported/rule", file.name)));
         const problem = this.app.patterns.put(name, answer.output);
         if (problem) refused.push(`${name}: imported, but not kept in this browser (${problem})`);
         else imported.push(name);
@@ -181,18 +181,18 @@ export class Tools {
   // copy of the machine, which then replaces the page's.
   async openPicture(file) {
     if (this.app.programs.busy) return status.failed(`Could not open ${file.name}: a program is running; stop it first.`);
-    const bytes = new Uint8Array(await file.arrayBuffer());
     const answer = await this.inWorker(`Opening ${file.name}`, {
-      call: "picture", files: [["/tmp/picture", bytes]], machine: this.app.velca.saveMachine(), output: "machine",
-      args: ["/tmp/picture", Number($("picture-mode").value), Number($("picture-fit").value),
+      call: "picture", files: [["/opened/picture", file]], machine: this.app.velca.saveMachine(), output: "machine",
+      args: ["/opened/picture", Number($("picture-mode").value), Number($("picture-fit").value),
         $("picture-dither").checked ? 1 : 0, Number($("picture-aspect").value)],
     });
     if (answer.stopped) return status.done("Stopped");
-    if (answer.status !== 0) return status.failed(`Could not open ${file.name}: ${reasonAbout(answer.message, "/tmp/picture")}`);
+    if (answer.status !== 0) return status.failed(`Could not open ${file.name}: ${reasonAbout(answer.message, "/opened/picture")}`);
     if (this.app.velca.loadMachine(answer.output) !== 0)
       return status.failed(`Could not open ${file.name}: ${this.app.velca.message()}`);
     this.app.velca.call("draw");
-    this.lastPicture = bytes;
+    // Kept as it stood when it was shown, whatever becomes of the file since.
+    this.lastPicture = new Blob([await file.arrayBuffer()]);
     this.onPicture();
     this.app.keepMachine();
     status.done(`Showing ${file.name}`);

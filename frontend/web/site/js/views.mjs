@@ -4,7 +4,7 @@
 // and the gallery, a card for every pattern, where a click selects one.
 import * as status from "./status.mjs";
 
-const kOrder = "/tmp/order.png", kDissolve = "/tmp/dissolve.png", kPicture = "/tmp/card-picture";
+const kOrder = "/tmp/order.png", kDissolve = "/tmp/dissolve.png", kPicture = "/card/picture";
 const pngUrl = (bytes) => URL.createObjectURL(new Blob([bytes], { type: "image/png" }));
 
 export class PatternViews {

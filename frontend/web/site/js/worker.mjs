@@ -26,9 +26,22 @@ async function run(velca, job) {
   const { FS } = velca;
   for (const folder of [kWorkFolder, "/tmp"]) if (!FS.analyzePath(folder).exists) FS.mkdir(folder);
   FS.chdir(kWorkFolder);
-  // A picture goes to the module as its file's bytes, which the module's
-  // picture gate checks and decodes: the browser decodes nothing.
-  for (const [path, bytes] of job.files) FS.writeFile(path, bytes);
+  // A picture goes to the module as its file, which the module's picture gate
+  // checks and decodes: the browser decodes nothing. A file the user chose
+  // (a Blob) is mounted, alone in its folder, not copied: the gate reads of
+  // it what it asks for, so a file far too large is refused by its size
+  // before any of it is read, as on the disk.
+  const mounted = [];
+  for (const [path, content] of job.files) {
+    if (!(content instanceof Blob)) {
+      FS.writeFile(path, content);
+      continue;
+    }
+    const folder = path.slice(0, path.lastIndexOf("/"));
+    FS.mkdir(folder);
+    FS.mount(FS.filesystems.WORKERFS, { blobs: [{ name: path.slice(folder.length + 1), data: content }] }, folder);
+    mounted.push(folder);
+  }
   try {
     if (job.machine) {
       const loaded = velca.loadMachine(job.machine);
@@ -48,11 +61,15 @@ async function run(velca, job) {
     }
     return { status: 0, message: "", outputs, output: outputs[0] ?? null, warnings };
   } finally {
-    for (const [path] of job.files) if (FS.analyzePath(path).exists) FS.unlink(path);
+    for (const folder of mounted) {
+      FS.unmount(folder);
+      FS.rmdir(folder);
+    }
+    for (const [path, content] of job.files) if (!(content instanceof Blob) && FS.analyzePath(path).exists) FS.unlink(path);
   }
 }
 
-// { files: [[path, bytes]], machine (bytes or null), and one step { call, args, output, warnings } or
+// { files: [[path, bytes or a Blob]], machine (bytes or null), and one step { call, args, output, warnings } or
 //   steps: [those]; an output is a path, a list of them, or "machine"; a step with `warnings`
 //   hands back the module's warnings of that call (what a rule image lost on its way in) }
 onmessage = async ({ data: job }) => {
