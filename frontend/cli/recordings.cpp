@@ -53,9 +53,8 @@ RecordingWriter recording_writer(const std::filesystem::path& path, const Record
   const Format format = format_of(path);
   if (settings.rate && (format == Format::gif || format == Format::webp))
     throw Failure(FailureKind::usage, "--rate is for videos (.webm, .mp4); a GIF or WebP keeps the run's own times");
-  if (settings.plays_given && (format == Format::webm || format == Format::mp4))
-    throw Failure(FailureKind::usage, "--loop and --once are for a GIF or WebP; a video plays once, and players "
-                                      "loop it themselves");
+  if (settings.plays_given && settings.plays != 1 && (format == Format::webm || format == Format::mp4))
+    throw Failure(FailureKind::usage, "--loop is for a GIF or WebP; a video plays once, and players loop it themselves");
   switch (format) {
     case Format::gif:
       return [=](PictureShape shape) -> std::unique_ptr<RecordingSink> {

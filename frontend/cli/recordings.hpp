@@ -13,7 +13,7 @@ namespace frontend {
 
 struct RecordingSettings {
   int plays = 1;    // how many times a viewer plays it (a GIF or WebP); 0: for ever
-  bool plays_given = false;  // --loop or --once was given, which a video (played once) refuses
+  bool plays_given = false;  // --loop or --once was given: a video, played once, refuses any other number
   int hold_cs = 0;  // the first and the last picture stand this much longer
   std::optional<VideoRate> rate;  // a video's frame rate; none: 60 a second
 };
@@ -30,7 +30,8 @@ bool is_video_recording(const std::filesystem::path& path);
 
 // The writer of the recording at `path` (checked as above), for RunOptions.
 // A rate given for a GIF or WebP, which keep the run's own times, and a number
-// of plays given for a video, which players loop themselves, are refused (usage).
+// of plays other than one given for a video, which players loop themselves,
+// are refused (usage).
 RecordingWriter recording_writer(const std::filesystem::path& path, const RecordingSettings& settings);
 
 }  // namespace frontend

@@ -106,17 +106,18 @@ TEST(BoundedReads, APgmValueAboveItsMaximumIsRefused) {
   EXPECT_FALSE(fs::exists("p.wpt"));
 }
 
-// A progressive JPEG whose last scan is repeated: every repeat is another pass
-// over the whole picture.
+// A progressive JPEG whose first scan (the DC values, read the same way every
+// time) is repeated: every repeat is another pass over the whole picture.
 TEST(BoundedReads, AJpegOfEndlessScansIsRefused) {
   ScratchDirectory scratch("bounded-jpeg");
   const std::string jpeg = read_file(std::string(VELCA_SOURCE_DIR) + "/fuzz/corpus/picture/progressive_16x8.jpg");
-  const size_t last_scan = jpeg.rfind("\xFF\xDA"), end = jpeg.rfind("\xFF\xD9");
-  ASSERT_NE(last_scan, std::string::npos);
-  ASSERT_EQ(end, jpeg.size() - 2);
-  std::string bomb = jpeg.substr(0, end);
-  for (int i = 0; i < 1000; ++i) bomb += jpeg.substr(last_scan, end - last_scan);
-  write_file("bomb.jpg", bomb + "\xFF\xD9");
+  const size_t first_scan = jpeg.find("\xFF\xDA");
+  ASSERT_NE(first_scan, std::string::npos);
+  const size_t after = std::min(jpeg.find("\xFF\xDA", first_scan + 2), jpeg.find("\xFF\xC4", first_scan + 2));
+  ASSERT_NE(after, std::string::npos);
+  std::string bomb = jpeg.substr(0, after);
+  for (int i = 0; i < 1000; ++i) bomb += jpeg.substr(first_scan, after - first_scan);
+  write_file("bomb.jpg", bomb + jpeg.substr(after));
   write_file("plain.jpg", jpeg);
   EXPECT_EQ(run_command(velca("picture --state s plain.jpg")).status, 0);
   const auto result = run_command(within_a_minute(velca("picture --state s bomb.jpg 2>&1")));

@@ -79,9 +79,9 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrongAndExitWith2) {
            Case{"run --state s --append nosuch wipeplay", "velca: --append: Directory does not exist: nosuch"},
            Case{"demo --out demo.avi", "velca: demo.avi: a recording is written as "},
            // A video plays once, and a rate is for a video that is recorded.
-           Case{"demo --out demo.webm --loop 3", "velca: --loop and --once are for a GIF or WebP"},
-           Case{"pattern preview spiral x.mp4 --once", "velca: --loop and --once are for a GIF or WebP"},
-           Case{"run --state s --record x.mp4 --loop 2 wipeplay", "velca: --loop and --once are for a GIF or WebP"},
+           Case{"demo --out demo.webm --loop 3", "velca: --loop is for a GIF or WebP"},
+           Case{"pattern preview spiral x.mp4 --loop 0", "velca: --loop is for a GIF or WebP"},
+           Case{"run --state s --record x.mp4 --loop 2 wipeplay", "velca: --loop is for a GIF or WebP"},
            Case{"run --state s --rate machine wipeplay", "velca: --rate requires --record"},
            Case{"pattern export spiral x.jpg", "velca: x.jpg: PGM and PNG are the only formats written here"},
            Case{"pattern export spiral x.png --format pgm", "velca: --format is for - (standard output)"},

@@ -47,7 +47,9 @@ std::vector<uint8_t> ppm_reds(const std::string& bytes, int& width) {
 }
 
 // melt: white to black over a 64-frame luma transition with the map, each
-// frame written as PPM. Returns for each tile cell the frame in which it changes.
+// frame written as PPM, none dropped however slowly it goes (real_time=0:
+// a real-time consumer skips frames it falls behind on). Returns for each tile
+// cell the frame in which it changes.
 std::vector<int> melt_order(const std::string& map) {
   std::ofstream("profile") << "description=rule image check\nframe_rate_num=25\nframe_rate_den=1\nwidth=32\n"
                               "height=32\nprogressive=1\nsample_aspect_num=1\nsample_aspect_den=1\n"
@@ -59,7 +61,7 @@ std::vector<int> melt_order(const std::string& map) {
                                   "/profile colour:0xffffffff out=80 colour:0x000000ff out=80 "
                                   "-mix 64 -mixer luma resource=" +
                                   here + "/" + map + " -consumer avformat:" + here +
-                                  "/frames/%03d.ppm vcodec=ppm f=image2 >melt.log 2>&1");
+                                  "/frames/%03d.ppm vcodec=ppm f=image2 real_time=0 >melt.log 2>&1");
   EXPECT_EQ(result.status, 0) << read_file("melt.log");
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator("frames")) files.push_back(entry.path());
