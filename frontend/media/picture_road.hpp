@@ -1,6 +1,7 @@
-// The one road of a picture onto the screen, for every caller (velca
-// picture, the previews, the demo, the page): the file through the picture
-// gate, fitted to 640 x 400, reduced to the palette; then shown.
+// The one road of a picture file onto the screen, for every caller that
+// takes one (velca picture, the previews, the page): the file through the
+// picture gate, fitted to 640 x 400, reduced to the palette; then shown. The
+// demo's own picture is no file: it is made at build time, already indexed.
 #pragma once
 #include "media/picture_file.hpp"
 #include "media/picture_image.hpp"
