@@ -112,6 +112,7 @@ void add_run_command(CLI::App& app, int& status, const bool& options_ended) {
     options.mouse_script = settings->mouse_script;
     options.screenshot_path = settings->screenshot;
     options.timed_screenshots = std::move(timed_screenshots);
+    options.recording_path = settings->record;
     if (settings->record)
       options.recording = recording_writer(*settings->record,
                                            {.plays = settings->plays, .plays_given = settings->plays_given, .rate = settings->rate});

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <vector>
 
 #include "files/display_name.hpp"
@@ -160,6 +161,18 @@ void make_output_folder(const std::filesystem::path& folder, FailureKind kind) {
   // A trailing "/" makes the folder itself the end, so every name of the path is a folder on the way.
   const Resolution made = resolve_path(folder.native() + "/", MissingFolders::made);
   if (!made) throw Failure(kind, display_name(folder) + ": cannot make the folder: " + made.reason());
+}
+
+void refuse_the_state(const std::filesystem::path& path, const std::filesystem::path& state_path,
+                      const std::string& what) {
+  std::error_code error;
+  bool same = std::filesystem::equivalent(path, state_path, error);
+  if (!same) {  // the state, or the output, may not exist yet: where their names lead
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    same = !error && resolved == std::filesystem::weakly_canonical(state_path, error) && !error;
+  }
+  if (same)
+    throw Failure(FailureKind::machine, display_name(path) + ": is the machine's state; give the " + what + " another name");
 }
 
 void write_whole_file(const std::filesystem::path& target, std::span<const uint8_t> bytes, FailureKind kind) {

@@ -68,6 +68,13 @@ class OutputFile {
 // make the folder: REASON".
 void make_output_folder(const std::filesystem::path& folder, FailureKind kind = FailureKind::bad_input);
 
+// Throws Failure (machine), "NAME: is the machine's state; give the WHAT
+// another name", when `path` names the file that `state_path` names (the
+// same file, or one its links lead to): an output of a run written there
+// would replace the machine, or be replaced by it when the run saves it.
+void refuse_the_state(const std::filesystem::path& path, const std::filesystem::path& state_path,
+                      const std::string& what);
+
 // Writes `bytes` to `target` through an OutputFile.
 void write_whole_file(const std::filesystem::path& target, std::span<const uint8_t> bytes,
                       FailureKind kind = FailureKind::bad_input);

@@ -11,6 +11,7 @@
 
 #include "files/data_directory.hpp"
 #include "files/failure.hpp"
+#include "files/output_file.hpp"
 #include "media/recording_frames.hpp"
 #include "headless/headless_host.hpp"
 #include "headless/mouse_script.hpp"
@@ -71,6 +72,10 @@ int run_and_save(const RunOptions& options) {
   const std::vector<std::string> arguments = dos_arguments(options);
   std::optional<MouseScriptPlayer> mouse;
   if (options.mouse_script) mouse.emplace(load_mouse_script(*options.mouse_script));
+  if (options.recording_path) refuse_the_state(*options.recording_path, options.state_path, "recording");
+  if (options.screenshot_path) refuse_the_state(*options.screenshot_path, options.state_path, "screenshot");
+  for (const TimedScreenshot& screenshot : options.timed_screenshots)
+    refuse_the_state(screenshot.path, options.state_path, "screenshot");
   std::optional<TraceFile> trace;
   if (options.trace_path) trace.emplace(*options.trace_path, options.state_path);
   StateLock lock(options.state_path);

@@ -26,6 +26,7 @@ struct RunOptions {
   std::optional<std::filesystem::path> screenshot_path;  // what the monitor shows at the end, as PNG
   std::vector<TimedScreenshot> timed_screenshots;         // and at moments during the run
   RecordingWriter recording;  // what it showed during the run; none: nothing is recorded
+  std::optional<std::filesystem::path> recording_path;  // where `recording` writes
   // A program entry not in the installed list (the demo's); `program` is then only its name.
   int (*entry)(int argc, char* argv[]) = nullptr;
   std::string program;

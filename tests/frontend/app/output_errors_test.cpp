@@ -49,6 +49,37 @@ TEST(OutputErrors, ATraceThatCannotBeWrittenOrNamesTheStateIsAMachineFailure) {
   EXPECT_EQ(files_in("."), (std::vector<std::string>{"pat.wpt", "s", "s.lock"}));
 }
 
+// A recording or a screenshot named as the state, or through a link to it,
+// would replace the machine with a picture (or be replaced by the state
+// saved after it): refused before the run, the state kept.
+TEST(OutputErrors, ARecordingOrScreenshotThatNamesTheStateIsRefused) {
+  ScratchDirectory scratch("outputs-state");
+  write_file("pat.wpt", ascending_pattern());
+  ASSERT_EQ(run_command(velca("reset --state s")).status, 0);
+  ASSERT_EQ(run_command("ln -s s s.gif && ln -s s s.webp && ln -s s s.png && cp s g.gif").status, 0);
+  const std::string state = read_file("s");
+  const struct {
+    const char* options;
+    const char* output;
+    const char* what;
+  } cases[] = {
+      {"--state s --record s.gif", "s.gif", "recording"},
+      {"--state s --record s.webp", "s.webp", "recording"},
+      {"--state g.gif --record ./g.gif", "./g.gif", "recording"},
+      {"--state s --screenshot s.png", "s.png", "screenshot"},
+      {"--state s --screenshot-at 3=s.png", "s.png", "screenshot"},
+  };
+  for (const auto& c : cases) {
+    const auto result = run_command(velca(std::string("run ") + c.options + " wipeplay pat 0 2>&1"));
+    EXPECT_EQ(result.status, 125) << c.options;
+    EXPECT_EQ(result.out, std::string("velca: ") + c.output + ": is the machine's state; give the " + c.what +
+                              " another name\n")
+        << c.options;
+    EXPECT_TRUE(read_file("s") == state) << c.options;  // not a byte dump of either
+    EXPECT_TRUE(read_file("g.gif") == state) << c.options;
+  }
+}
+
 TEST(OutputErrors, NamesInMessagesHaveTheirControlBytesEscapedAndLongOnesShortened) {
   ScratchDirectory scratch("names");
   auto result = run_command(velca("pattern show \"$(printf 'a\\033[31m\\a\\016')\" 2>&1"));
