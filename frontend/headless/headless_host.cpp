@@ -9,7 +9,7 @@
 namespace frontend {
 
 HeadlessHost::HeadlessHost(const HeadlessOptions& options)
-    : DiskHost(options.data_path),
+    : DiskHost(options.data_path, options.state_path),
       options_(options),
       mirror_(stdout, ::isatty(STDOUT_FILENO) == 1) {}
 

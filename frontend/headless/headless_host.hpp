@@ -25,6 +25,7 @@ struct HeadlessOptions {
   MouseScriptPlayer* mouse = nullptr;  // the scripted mouse, or none: no mouse driver
   std::function<void(const pc98::MachineState&, const pc98::ChangedLines&)> on_frame;  // watches each frame, or none
   std::vector<std::filesystem::path> data_path;  // where a file to read that is not here is looked for (host_files)
+  std::filesystem::path state_path;              // the machine's state, which no file the program creates replaces
 };
 
 class HeadlessHost : public DiskHost {

@@ -76,8 +76,9 @@ std::unique_ptr<pc98::HostFile> open_host_file(std::string_view name, std::span<
   return nullptr;
 }
 
-std::unique_ptr<pc98::HostFile> create_host_file(std::string_view name) {
+std::unique_ptr<pc98::HostFile> create_host_file(std::string_view name, const std::filesystem::path& state_path) {
   try {
+    if (!state_path.empty()) refuse_the_state(std::string(name), state_path, "file");
     return std::make_unique<CreatedFile>(std::string(name));
   } catch (const Failure&) {
     return nullptr;

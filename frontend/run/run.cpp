@@ -101,7 +101,8 @@ int run_and_save(const RunOptions& options) {
                                .trace = trace ? trace->stream() : nullptr,
                                .mouse = mouse ? &*mouse : nullptr,
                                .on_frame = {},
-                               .data_path = options.append};
+                               .data_path = options.append,
+                               .state_path = options.state_path};
   host_options.data_path.push_back(bundled_patterns());
   host_options.on_frame = [&](const pc98::MachineState& shown, const pc98::ChangedLines& changed) {
     if (shown.clock.now_ns >= kLastRunClockNs) throw pc98::MachineStop(exit_status(FailureKind::machine), kClockAtItsLimit);

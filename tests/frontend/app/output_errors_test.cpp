@@ -80,6 +80,20 @@ TEST(OutputErrors, ARecordingOrScreenshotThatNamesTheStateIsRefused) {
   }
 }
 
+// The editor saving its pattern under the state's name would see it saved,
+// then lose it to the state saved at the end: DOS refuses to create it.
+TEST(OutputErrors, APatternSavedUnderTheStatesNameIsRefused) {
+  ScratchDirectory scratch("pattern-state");
+  write_file("session.txt", click_every_square());
+  ASSERT_EQ(run_command(velca("reset --state old.wpt")).status, 0);
+  const std::string state = read_file("old.wpt");
+  const auto result = run_command(velca("run --state old.wpt --mouse-script session.txt wipemake old"));
+  EXPECT_EQ(result.status, 0);
+  EXPECT_TRUE(result.out == save_failed_output());  // the editor says えら～
+  EXPECT_EQ(run_command(velca("dump --state old.wpt registers > /dev/null")).status, 0);
+  EXPECT_EQ(files_in("."), (std::vector<std::string>{"old.wpt", "old.wpt.lock", "session.txt"}));
+}
+
 TEST(OutputErrors, NamesInMessagesHaveTheirControlBytesEscapedAndLongOnesShortened) {
   ScratchDirectory scratch("names");
   auto result = run_command(velca("pattern show \"$(printf 'a\\033[31m\\a\\016')\" 2>&1"));
