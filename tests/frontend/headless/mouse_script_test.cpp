@@ -92,8 +92,8 @@ TEST(MouseScript, LargeReadCountsTakeNoRoom) {
 std::string scripted_session(const std::string& script) {
   MouseScriptPlayer player(frontend::parse_mouse_script(script, "session"));
   std::FILE* trace = std::tmpfile();
-  frontend::HeadlessHost headless({.real_time = false, .trace = trace, .mouse = &player, .on_frame = {}, .data_path = {},
-                                       .state_path = {}});
+  frontend::HeadlessHost headless(
+      {.real_time = false, .trace = trace, .mouse = &player, .on_frame = {}, .data_path = {}, .state_path = {}});
   pc98::Machine machine(headless, *pc98::boot_state(pc98::ColourMode::colour16));
   pc98::MachineBinding binding(machine);
   auto call = [](uint16_t ax, uint16_t cx = 0, uint16_t dx = 0) {
