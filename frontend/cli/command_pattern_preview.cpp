@@ -1,7 +1,6 @@
 // velca pattern preview: a pattern played by wipeplay over a picture on a
 // machine of its own, recorded (GIF, WebP, WebM or MP4) to be watched.
 #include <sched.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,7 +15,6 @@
 #include "cli/recordings.hpp"
 #include "files/failure.hpp"
 #include "files/output_file.hpp"
-#include "files/path_resolver.hpp"
 #include "files/worker_processes.hpp"
 #include "headless/run_progress.hpp"
 #include "patterns/pattern_store.hpp"
@@ -53,18 +51,6 @@ int record_one(const PreviewSettings& settings, const ErasePattern& pattern, con
                                                 .plays_given = settings.playback.plays_given,
                                                 .hold_cs = settings.playback.hold_cs(),
                                                 .rate = settings.rate}));
-}
-
-// The file the writer would write for `out`, where the resolver leads it:
-// its device and inode, or its folder's and its name; or, where DIR is not
-// made yet (nothing in it can lead elsewhere), its path.
-std::string written_file(const std::filesystem::path& out) {
-  const Resolution resolved = resolve_path(out);
-  struct stat folder {};
-  if (!resolved || ::fstat(resolved.end.folder.get(), &folder) != 0)
-    return "path " + std::filesystem::absolute(out).lexically_normal().string();
-  const struct stat& file = resolved.end.exists ? resolved.end.status : folder;
-  return std::to_string(file.st_dev) + ":" + std::to_string(file.st_ino) + (resolved.end.exists ? "" : "/" + resolved.end.name);
 }
 
 // The batch's files, DIR/NAME.gif for each pattern named; two names that

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <system_error>
 #include <vector>
 
 #include "files/display_name.hpp"
@@ -163,15 +162,18 @@ void make_output_folder(const std::filesystem::path& folder, FailureKind kind) {
   if (!made) throw Failure(kind, display_name(folder) + ": cannot make the folder: " + made.reason());
 }
 
+std::string written_file(const std::filesystem::path& target) {
+  const Resolution resolved = resolve_path(target);
+  struct stat folder {};
+  if (!resolved || ::fstat(resolved.end.folder.get(), &folder) != 0)
+    return "path " + std::filesystem::absolute(target).lexically_normal().string();
+  const struct stat& file = resolved.end.exists ? resolved.end.status : folder;
+  return std::to_string(file.st_dev) + ":" + std::to_string(file.st_ino) + (resolved.end.exists ? "" : "/" + resolved.end.name);
+}
+
 void refuse_the_state(const std::filesystem::path& path, const std::filesystem::path& state_path,
                       const std::string& what) {
-  std::error_code error;
-  bool same = std::filesystem::equivalent(path, state_path, error);
-  if (!same) {  // the state, or the output, may not exist yet: where their names lead
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
-    same = !error && resolved == std::filesystem::weakly_canonical(state_path, error) && !error;
-  }
-  if (same)
+  if (written_file(path) == written_file(state_path))
     throw Failure(FailureKind::machine, display_name(path) + ": is the machine's state; give the " + what + " another name");
 }
 

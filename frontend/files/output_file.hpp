@@ -68,6 +68,12 @@ class OutputFile {
 // make the folder: REASON".
 void make_output_folder(const std::filesystem::path& folder, FailureKind kind = FailureKind::bad_input);
 
+// The file the writer would write for `target`, where the resolver leads it:
+// its device and inode, or its folder's and its name; or, where a folder on
+// the way is not made yet (nothing in it can lead elsewhere), its path. Two
+// names of one file, through links or not, give one identity.
+std::string written_file(const std::filesystem::path& target);
+
 // Throws Failure (machine), "NAME: is the machine's state; give the WHAT
 // another name", when `path` names the file that `state_path` names (the
 // same file, or one its links lead to): an output of a run written there

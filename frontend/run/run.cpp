@@ -8,8 +8,10 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "files/data_directory.hpp"
+#include "files/display_name.hpp"
 #include "files/failure.hpp"
 #include "files/output_file.hpp"
 #include "media/recording_frames.hpp"
@@ -61,6 +63,27 @@ PictureShape picture_shape(const PictureLook& look) {
   return look.aspect_4_3 ? PictureShape::monitor : PictureShape::screen;
 }
 
+// The files that the run writes: each its own, and none the state.
+void check_outputs(const RunOptions& options) {
+  std::vector<std::filesystem::path> outputs;
+  if (options.trace_path) outputs.push_back(*options.trace_path);
+  if (options.recording_path) outputs.push_back(*options.recording_path);
+  if (options.screenshot_path) outputs.push_back(*options.screenshot_path);
+  for (const TimedScreenshot& screenshot : options.timed_screenshots) outputs.push_back(screenshot.path);
+  std::vector<std::string> files;
+  for (const std::filesystem::path& output : outputs) {
+    files.push_back(written_file(output));
+    for (size_t earlier = 0; earlier + 1 < files.size(); ++earlier)
+      if (files[earlier] == files.back())
+        throw Failure(FailureKind::usage, display_name(output) + ": names the same file as " +
+                                              display_name(outputs[earlier]) + "; give each output its own file");
+  }
+  if (options.recording_path) refuse_the_state(*options.recording_path, options.state_path, "recording");
+  if (options.screenshot_path) refuse_the_state(*options.screenshot_path, options.state_path, "screenshot");
+  for (const TimedScreenshot& screenshot : options.timed_screenshots)
+    refuse_the_state(screenshot.path, options.state_path, "screenshot");
+}
+
 int run_and_save(const RunOptions& options) {
   const ProgramMain entry = options.entry ? options.entry : find_program(options.program);
   if (!entry) {
@@ -72,10 +95,7 @@ int run_and_save(const RunOptions& options) {
   const std::vector<std::string> arguments = dos_arguments(options);
   std::optional<MouseScriptPlayer> mouse;
   if (options.mouse_script) mouse.emplace(load_mouse_script(*options.mouse_script));
-  if (options.recording_path) refuse_the_state(*options.recording_path, options.state_path, "recording");
-  if (options.screenshot_path) refuse_the_state(*options.screenshot_path, options.state_path, "screenshot");
-  for (const TimedScreenshot& screenshot : options.timed_screenshots)
-    refuse_the_state(screenshot.path, options.state_path, "screenshot");
+  check_outputs(options);
   std::optional<TraceFile> trace;
   if (options.trace_path) trace.emplace(*options.trace_path, options.state_path);
   StateLock lock(options.state_path);

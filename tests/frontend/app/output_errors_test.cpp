@@ -94,6 +94,29 @@ TEST(OutputErrors, APatternSavedUnderTheStatesNameIsRefused) {
   EXPECT_EQ(files_in("."), (std::vector<std::string>{"old.wpt", "old.wpt.lock", "session.txt"}));
 }
 
+// Two outputs of one run that name one file, by name or through a link:
+// the one written last would replace the other, which the run said it wrote.
+TEST(OutputErrors, TwoOutputsOfARunThatNameOneFileAreRefused) {
+  ScratchDirectory scratch("outputs-one-file");
+  write_file("pat.wpt", ascending_pattern());
+  ASSERT_EQ(run_command("ln -s a.gif b.png && ln -s t c.gif").status, 0);
+  const struct {
+    const char* options;
+    const char* message;
+  } cases[] = {
+      {"--trace t.gif --record t.gif", "t.gif: names the same file as t.gif; give each output its own file"},
+      {"--record a.gif --screenshot b.png", "b.png: names the same file as a.gif; give each output its own file"},
+      {"--trace t --record c.gif", "c.gif: names the same file as t; give each output its own file"},
+      {"--record a.gif --screenshot-at 5=b.png", "b.png: names the same file as a.gif; give each output its own file"},
+  };
+  for (const auto& c : cases) {
+    const auto result = run_command(velca(std::string("run --state s ") + c.options + " wipeplay pat 0 2>&1"));
+    EXPECT_EQ(result.status, 2) << c.options;
+    EXPECT_EQ(result.out, std::string("velca: ") + c.message + "\n") << c.options;
+    EXPECT_EQ(files_in("."), (std::vector<std::string>{"b.png", "c.gif", "pat.wpt"})) << c.options;
+  }
+}
+
 TEST(OutputErrors, NamesInMessagesHaveTheirControlBytesEscapedAndLongOnesShortened) {
   ScratchDirectory scratch("names");
   auto result = run_command(velca("pattern show \"$(printf 'a\\033[31m\\a\\016')\" 2>&1"));
