@@ -63,25 +63,26 @@ PictureShape picture_shape(const PictureLook& look) {
   return look.aspect_4_3 ? PictureShape::monitor : PictureShape::screen;
 }
 
-// The files that the run writes: each its own, and none the state.
+// The files that the run writes: each its own, and none the state or its lock.
 void check_outputs(const RunOptions& options) {
-  std::vector<std::filesystem::path> outputs;
-  if (options.trace_path) outputs.push_back(*options.trace_path);
-  if (options.recording_path) outputs.push_back(*options.recording_path);
-  if (options.screenshot_path) outputs.push_back(*options.screenshot_path);
-  for (const TimedScreenshot& screenshot : options.timed_screenshots) outputs.push_back(screenshot.path);
+  std::vector<std::pair<std::filesystem::path, const char*>> outputs;
+  if (options.trace_path) outputs.emplace_back(*options.trace_path, "trace");
+  if (options.recording_path) outputs.emplace_back(*options.recording_path, "recording");
+  if (options.screenshot_path) outputs.emplace_back(*options.screenshot_path, "screenshot");
+  for (const TimedScreenshot& screenshot : options.timed_screenshots) outputs.emplace_back(screenshot.path, "screenshot");
+  const std::string lock = written_file(state_lock_path(options.state_path));
   std::vector<std::string> files;
-  for (const std::filesystem::path& output : outputs) {
+  for (const auto& [output, what] : outputs) {
     files.push_back(written_file(output));
     for (size_t earlier = 0; earlier + 1 < files.size(); ++earlier)
       if (files[earlier] == files.back())
         throw Failure(FailureKind::usage, display_name(output) + ": names the same file as " +
-                                              display_name(outputs[earlier]) + "; give each output its own file");
+                                              display_name(outputs[earlier].first) + "; give each output its own file");
+    refuse_the_state(output, options.state_path, what);
+    if (files.back() == lock)
+      throw Failure(FailureKind::machine,
+                    display_name(output) + ": is the machine state's lock; give the " + what + " another name");
   }
-  if (options.recording_path) refuse_the_state(*options.recording_path, options.state_path, "recording");
-  if (options.screenshot_path) refuse_the_state(*options.screenshot_path, options.state_path, "screenshot");
-  for (const TimedScreenshot& screenshot : options.timed_screenshots)
-    refuse_the_state(screenshot.path, options.state_path, "screenshot");
 }
 
 int run_and_save(const RunOptions& options) {

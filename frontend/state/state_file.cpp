@@ -50,6 +50,11 @@ std::filesystem::path default_state_path() {
   return std::filesystem::path(home) / ".local" / "state" / "velca" / "machine.state";
 }
 
+std::filesystem::path state_lock_path(const std::filesystem::path& state_path) {
+  const Resolution resolved = resolve_path(state_path);
+  return (resolved ? resolved.end.shown : state_path).string() + ".lock";
+}
+
 StateLock::StateLock(const std::filesystem::path& state_path, Use use) {
   // The lock belongs to the file the path leads to, so that two names of one
   // state share it; it stands only beside a regular file (or where the state

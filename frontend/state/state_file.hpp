@@ -28,6 +28,10 @@ class StateLock {
   int descriptor_ = -1;
 };
 
+// Where the lock of the state at `state_path` stands: "<state>.lock" beside
+// the file the path leads to.
+std::filesystem::path state_lock_path(const std::filesystem::path& state_path);
+
 // The saved state, or nothing when no file exists (a freshly booted machine).
 // A file that is not a valid state throws Failure (machine) and stays untouched.
 std::unique_ptr<pc98::MachineState> load_state(const std::filesystem::path& path);

@@ -80,6 +80,29 @@ TEST(OutputErrors, ARecordingOrScreenshotThatNamesTheStateIsRefused) {
   }
 }
 
+// A screenshot or recording through a link to the state's lock would
+// replace the lock while the run holds it, and a second program on the
+// machine would then find it free and run at the same time.
+TEST(OutputErrors, AnOutputThatNamesTheStatesLockIsRefused) {
+  ScratchDirectory scratch("outputs-lock");
+  write_file("pat.wpt", ascending_pattern());
+  ASSERT_EQ(run_command(velca("reset --state s") + " && ln -s s.lock l.png && ln -s s.lock l.gif").status, 0);
+  const struct {
+    const char* options;
+    const char* message;
+  } cases[] = {
+      {"--screenshot-at 5=l.png", "l.png: is the machine state's lock; give the screenshot another name"},
+      {"--screenshot l.png", "l.png: is the machine state's lock; give the screenshot another name"},
+      {"--record l.gif", "l.gif: is the machine state's lock; give the recording another name"},
+  };
+  for (const auto& c : cases) {
+    const auto result = run_command(velca(std::string("run --state s ") + c.options + " wipeplay pat 0 2>&1"));
+    EXPECT_EQ(result.status, 125) << c.options;
+    EXPECT_EQ(result.out, std::string("velca: ") + c.message + "\n") << c.options;
+    EXPECT_TRUE(read_file("s.lock").empty()) << c.options;
+  }
+}
+
 // The editor saving its pattern under the state's name would see it saved,
 // then lose it to the state saved at the end: DOS refuses to create it.
 TEST(OutputErrors, APatternSavedUnderTheStatesNameIsRefused) {
