@@ -83,6 +83,11 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrongAndExitWith2) {
            Case{"pattern preview spiral x.mp4 --loop 0", "velca: --loop is for a GIF or WebP"},
            Case{"run --state s --record x.mp4 --loop 2 wipeplay", "velca: --loop is for a GIF or WebP"},
            Case{"run --state s --rate machine wipeplay", "velca: --rate requires --record"},
+           // What only a window has, asked for without one.
+           Case{"run --state s --headless --hold wipeplay", "velca: --headless excludes --hold"},
+           Case{"run --state s --scale 3 --headless wipeplay", "velca: --headless excludes --scale"},
+           Case{"reset --state a --state b", "velca: --state is given 2 times; it takes one value\n"},
+           Case{"pattern import x.png y --for obs --for renpy", "velca: --for is given 2 times; it takes one value\n"},
            Case{"pattern export spiral x.jpg", "velca: x.jpg: PGM and PNG are the only formats written here"},
            Case{"pattern export spiral x.png --format pgm", "velca: --format is for - (standard output)"},
        }) {
