@@ -90,6 +90,9 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrongAndExitWith2) {
            Case{"pattern import x.png y --for obs --for renpy", "velca: --for is given 2 times; it takes one value\n"},
            Case{"pattern export spiral x.jpg", "velca: x.jpg: PGM and PNG are the only formats written here"},
            Case{"pattern export spiral x.png --format pgm", "velca: --format is for - (standard output)"},
+           Case{"pattern export spiral x.png --size 640", "velca: --size 640: give it as WIDTHxHEIGHT"},
+           Case{"pattern export spiral x.png --size 8000x8000",
+                "velca: --size 8000x8000: each side 1 to 20000 pixels, and at most 40 million in all\n"},
        }) {
     SCOPED_TRACE(wrong.arguments);
     const auto result = both(bin("velca") + " " + wrong.arguments);
