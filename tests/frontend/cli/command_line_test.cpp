@@ -104,6 +104,15 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrongAndExitWith2) {
   EXPECT_FALSE(std::filesystem::exists("s"));
 }
 
+TEST(CommandLine, ShowWithoutADisplaySaysHowElseToSeeTheScreen) {
+  ScratchDirectory scratch("cli-show");
+  const auto shown = both("env -u DISPLAY -u WAYLAND_DISPLAY " + bin("velca") + " show --state s");
+  EXPECT_EQ(shown.status, 125);
+  EXPECT_EQ(shown.out, "velca: no display to open a window on (DISPLAY or WAYLAND_DISPLAY); 'velca screenshot FILE.png' "
+                       "writes what the screen shows\n");
+  EXPECT_FALSE(std::filesystem::exists("s"));
+}
+
 TEST(CommandLine, HelpNamesEachValueAndShowsTheProgramsOperands) {
   const std::string help = both(bin("velca") + " run --help").out;
   EXPECT_NE(help.find("Usage: velca run [OPTIONS] PROGRAM [ARGS…]"), std::string::npos) << help;
