@@ -83,6 +83,8 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrongAndExitWith2) {
            Case{"pattern preview spiral x.mp4 --loop 0", "velca: --loop is for a GIF or WebP"},
            Case{"run --state s --record x.mp4 --loop 2 wipeplay", "velca: --loop is for a GIF or WebP"},
            Case{"run --state s --rate machine wipeplay", "velca: --rate requires --record"},
+           Case{"pattern preview spiral x.gif --hold nan", "velca: --hold: 'nan' is not a number of seconds from 0 to 600\n"},
+           Case{"demo --hold 601", "velca: --hold: '601' is not a number of seconds from 0 to 600\n"},
            // What only a window has, asked for without one.
            Case{"run --state s --headless --hold wipeplay", "velca: --headless excludes --hold"},
            Case{"run --state s --scale 3 --headless wipeplay", "velca: --headless excludes --scale"},
