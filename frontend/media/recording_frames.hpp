@@ -56,8 +56,8 @@ class RecordingFrames {
   // The run has ended with the machine as `end`.
   void finish(const pc98::MachineState& end);
 
-  // Whether the monitor showed the same picture from the start to the end
-  // (known once finished): the recording is a still.
+  // Whether no retrace showed a picture other than the first (known once
+  // finished): the recording is a still, of what the run ended with.
   bool one_picture() const { return one_picture_; }
 
  private:
