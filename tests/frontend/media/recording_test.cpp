@@ -178,8 +178,8 @@ TEST(Recording, ARunThatNeverChangesTheScreenSaysItsRecordingIsAStill) {
   ScratchDirectory scratch("record-still");
   write_ascending_pattern("pat.wpt");
   const std::string note =
-      "velca: note: the screen showed one picture the whole run, so the recording is a still; put a picture on it "
-      "first (velca picture FILE)\n";
+      "velca: note: the screen showed one picture the whole run, so the recording is a still (a screen already "
+      "erased has nothing to dissolve: velca picture FILE puts a picture on it)\n";
   const auto first = run_command(velca("run --headless --state s --record first.gif wipeplay pat 0 2>&1"));
   ASSERT_EQ(first.status, 0);
   EXPECT_EQ(first.out, "");
