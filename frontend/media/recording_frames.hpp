@@ -56,8 +56,10 @@ class RecordingFrames {
   // The run has ended with the machine as `end`.
   void finish(const pc98::MachineState& end);
 
-  // Whether no retrace showed a picture other than the first (known once
-  // finished): the recording is a still, of what the run ended with.
+  // Whether the monitor showed the picture it started with from the start to
+  // the end (known once finished): the recording is a still of the screen as
+  // it stood before the run. (A program that only writes text before the
+  // first retrace also makes a still, but of what it wrote.)
   bool one_picture() const { return one_picture_; }
 
  private:
