@@ -9,6 +9,7 @@
 #include "files/display_name.hpp"
 #include "files/failure.hpp"
 #include "media/demo_picture.hpp"
+#include "media/picture_image.hpp"
 #include "media/picture_road.hpp"
 #include "media/png_file.hpp"
 #include "patterns/pattern_generators.hpp"
@@ -52,17 +53,24 @@ RulePolarity polarity_of(const std::string& tool) {
   return tool.empty() ? RulePolarity::black_first : polarity_for_tool(tool);
 }
 
-// "WxH" (or "W×H"): a width and a height of at least one pixel.
+// "WxH" (or "W×H"): a width and a height of at least one pixel, within what
+// a picture may hold. Anything else is the command line's fault (usage).
 std::pair<int, int> parse_size(const std::string& text) {
   size_t cut = text.find_first_of("xX"), skip = 1;
   if (cut == std::string::npos && (cut = text.find("\u00D7")) != std::string::npos) skip = 2;
   auto side = [&](const std::string& digits) {
     if (digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos)
-      throw Failure(FailureKind::bad_input, "--size " + text + ": give it as WIDTHxHEIGHT, for example 640x400");
+      throw Failure(FailureKind::usage, "--size " + text + ": give it as WIDTHxHEIGHT, for example 640x400");
     return std::stoi(digits);
   };
   if (cut == std::string::npos) side("");
-  return {side(text.substr(0, cut)), side(text.substr(cut + skip))};
+  const int width = side(text.substr(0, cut)), height = side(text.substr(cut + skip));
+  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide ||
+      long(width) * height > kMaxPicturePixels)
+    throw Failure(FailureKind::usage, "--size " + text + ": each side 1 to " + std::to_string(kMaxPictureSide) +
+                                          " pixels, and at most " + std::to_string(kMaxPicturePixels / 1'000'000) +
+                                          " million in all");
+  return {width, height};
 }
 
 void add_new(CLI::App& pattern, int& status) {

@@ -53,15 +53,16 @@ int record_one(const PreviewSettings& settings, const ErasePattern& pattern, con
                                                 .rate = settings.rate}));
 }
 
-// The batch's files, DIR/NAME.gif for each pattern named; two names that
-// would write one file (`sub/ring` and `ring`, or one name twice) are
-// refused before anything is written.
+// The batch's files, DIR/NAME.gif for each pattern named, NAME as its
+// pattern file is named (`ring.gif` is the pattern ring.wpt: DIR/ring.gif);
+// two names that would write one file (`sub/ring` and `ring`, `ring` and
+// `ring.gif`, or one name twice) are refused before anything is written.
 std::vector<std::filesystem::path> batch_outputs(const std::filesystem::path& out_dir,
                                                  const std::vector<std::string>& names) {
   std::vector<std::filesystem::path> outs;
   std::vector<std::string> files;
   for (const std::string& name : names) {
-    outs.push_back(out_dir / (std::filesystem::path(name).filename().string() + ".gif"));
+    outs.push_back(out_dir / (std::filesystem::path(pattern_path(name)).stem().string() + ".gif"));
     files.push_back(written_file(outs.back()));
     for (size_t earlier = 0; earlier + 1 < files.size(); ++earlier)
       if (files[earlier] == files.back())

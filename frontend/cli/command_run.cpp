@@ -38,10 +38,14 @@ void add_run_command(CLI::App& app, int& status, const bool& options_ended) {
               ". Everything after it is the program's own command line; '--' ends velca's options.");
   run->prefix_command();
   add_state_option(*run, settings->state);
-  run->add_flag("--headless", settings->headless,
-                "Run without a window (default: a window when DISPLAY or WAYLAND_DISPLAY names a display)");
+  auto* headless = run->add_flag("--headless", settings->headless,
+                                 "Run without a window (default: a window when DISPLAY or WAYLAND_DISPLAY names a "
+                                 "display)");
   add_window_options(*run, settings->look);
-  run->add_flag("--hold", settings->hold, "Keep the window open after the program ends, until it is closed");
+  auto* hold = run->add_flag("--hold", settings->hold, "Keep the window open after the program ends, until it is closed");
+  // The window's size and its hold mean nothing without it (--aspect also shapes the recordings).
+  run->get_option("--scale")->excludes(headless);
+  hold->excludes(headless);
   auto* virtual_time = run->add_flag("--virtual-time", settings->virtual_time,
                                      "Emulated time runs as fast as it can and waits cost nothing (default headless)");
   auto* real_time = run->add_flag("--real-time", settings->real_time,

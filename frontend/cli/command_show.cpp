@@ -40,7 +40,9 @@ void add_show_command(CLI::App& app, int& status) {
   add_window_options(*show, settings->look);
   show->callback([settings, &status] {
     if (!display_in_environment())
-      throw Failure(FailureKind::machine, "no display to open a window on (DISPLAY or WAYLAND_DISPLAY)");
+      throw Failure(FailureKind::machine,
+                    "no display to open a window on (DISPLAY or WAYLAND_DISPLAY); 'velca screenshot FILE.png' writes "
+                    "what the screen shows");
     const std::filesystem::path path = state_path_or_default(settings->state);
     // A state file is only ever replaced whole, so it reads safely while a program runs on it.
     std::unique_ptr<pc98::MachineState> state = load_or_boot_state(path);

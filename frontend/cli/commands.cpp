@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <sstream>
 
 #include "files/failure.hpp"
@@ -70,7 +71,14 @@ void add_playback_options(CLI::App& command, Playback& playback) {
       .add_option("--hold", playback.hold_seconds,
                   "The first and the last picture stand SECONDS longer (default " + hold_default.str() + ")")
       ->option_text("SECONDS")
-      ->check(CLI::Range(0.0, 600.0));
+      // A range alone lets "nan" through: no comparison with it is true.
+      ->check([](const std::string& text) -> std::string {
+        char* end = nullptr;
+        const double seconds = std::strtod(text.c_str(), &end);
+        if (end == text.c_str() || *end != '\0' || !(seconds >= 0 && seconds <= 600))
+          return "'" + text + "' is not a number of seconds from 0 to 600";
+        return "";
+      });
 }
 
 void check_output_name(const std::filesystem::path& path, const std::string& extension, const std::string& format) {

@@ -98,6 +98,15 @@ bool take_quiet(CLI::App& app, std::vector<std::string>& words) {
   return taken;
 }
 
+// An option given more often than it takes values, said as such: CLI11 says
+// "NAME: At Most 1 required but received 2". Any other mismatch as CLI11 says it.
+std::string said_of_mismatch(const std::string& what) {
+  const std::string at_most = ": At Most 1 required but received ";
+  const size_t at = what.find(at_most);
+  if (at == std::string::npos) return what;
+  return what.substr(0, at) + " is given " + what.substr(at + at_most.size()) + " times; it takes one value";
+}
+
 // One line, as every failure; the command's --help says the rest.
 int usage_error(const std::string& message) { return report_failure(Failure(FailureKind::usage, message)); }
 
@@ -127,6 +136,8 @@ int parse_and_run(int argc, char** argv) {
     const std::string what = error.what();  // "The following argument(s) was not expected: WORDS"
     const std::string words = what.substr(what.find(": ") + 2);
     return usage_error("'" + words + "' is not an option or argument of " + command_path(app));
+  } catch (const CLI::ArgumentMismatch& error) {
+    return usage_error(said_of_mismatch(error.what()));
   } catch (const CLI::ParseError& error) {
     return usage_error(error.what());
   }

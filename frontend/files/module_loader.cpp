@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -44,6 +45,32 @@ std::optional<std::string> shared_group(const struct stat& status) {
   return std::string(found->gr_name);
 }
 
+// Debian's name for the package of the shared library `soname`: its name and
+// version, with a hyphen between them when the name ends in a digit, in
+// lower case (libavcodec.so.59: libavcodec59; libSDL2-2.0.so.0:
+// libsdl2-2.0-0). None for a name without a version.
+std::optional<std::string> debian_package(const std::string& soname) {
+  const size_t so = soname.find(".so.");
+  if (so == std::string::npos || so == 0 || so + 4 == soname.size()) return std::nullopt;
+  std::string package = soname.substr(0, so);
+  if (std::isdigit(static_cast<unsigned char>(package.back()))) package += '-';
+  package += soname.substr(so + 4);
+  for (char& c : package) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return package;
+}
+
+// What the loader says when a library that the module needs is not installed
+// ("LIB: cannot open shared object file: ..."): which, and what to install.
+std::string with_install_hint(const std::string& why, const std::string& name) {
+  const size_t missing = why.find(": cannot open shared object file");
+  if (missing == std::string::npos) return why;
+  const size_t before = missing == 0 ? std::string::npos : why.rfind(": ", missing - 1);
+  const size_t start = before == std::string::npos ? 0 : before + 2;
+  const std::string library = why.substr(start, missing - start);
+  const std::optional<std::string> package = debian_package(library);
+  return why + " (the " + name + " needs it: " + (package ? "on Debian, apt install " + *package : "install it") + ")";
+}
+
 }  // namespace
 
 const void* load_module(const std::string& name, const std::string& from_bin, const char* entry, int interface) {
@@ -75,7 +102,7 @@ const void* load_module(const std::string& name, const std::string& from_bin, co
   if (!handle) {
     std::string why = ::dlerror();
     if (why.rfind(checked, 0) == 0) why.replace(0, checked.size(), shown);
-    refuse(why);
+    refuse(with_install_hint(why, name));
   }
   auto* const table = reinterpret_cast<const void* (*)()>(::dlsym(handle, entry));
   if (!table) refuse(shown + " is not Velca's " + name + " module (it has no entry point)");

@@ -40,7 +40,9 @@ struct ModuleNote {
 // every name it takes from the executable at once, so that a module of
 // another build fails here and never halfway through a run. Returns the
 // table that its entry point `entry` gives. Anything else throws Failure of
-// the machine kind, "cannot load the NAME: REASON".
+// the machine kind, "cannot load the NAME: REASON"; when REASON is a library
+// the module needs that is not installed, it names the Debian package that
+// holds it.
 const void* load_module(const std::string& name, const std::string& from_bin, const char* entry, int interface);
 
 }  // namespace frontend

@@ -48,6 +48,7 @@ void RecordingFrames::frame(const pc98::MachineState& state, const pc98::Changed
   if (same_lines(scratch_, shown_, lines)) return;
   // The picture shown so far stood until this retrace.
   sink_.picture(shown_, shown_changed_, since_start(shown_from_ns_), since_start(retrace_ns));
+  one_picture_ = false;
   shown_.swap(scratch_);
   shown_changed_ = lines;
   shown_from_ns_ = retrace_ns;
@@ -56,7 +57,9 @@ void RecordingFrames::frame(const pc98::MachineState& state, const pc98::Changed
 void RecordingFrames::finish(const pc98::MachineState& end) {
   // The last picture is what the monitor shows once the program has ended,
   // which no retrace has reported: it may differ anywhere.
-  render_shaped(end, shape_, shown_);
+  render_shaped(end, shape_, scratch_);
+  if (one_picture_) one_picture_ = same_lines(scratch_, shown_, {0, height_});
+  shown_.swap(scratch_);
   sink_.last_picture(shown_, {0, height_}, since_start(shown_from_ns_), since_start(end.clock.now_ns));
 }
 

@@ -56,6 +56,12 @@ class RecordingFrames {
   // The run has ended with the machine as `end`.
   void finish(const pc98::MachineState& end);
 
+  // Whether the monitor showed the picture it started with from the start to
+  // the end (known once finished): the recording is a still of the screen as
+  // it stood before the run. (A program that only writes text before the
+  // first retrace also makes a still, but of what it wrote.)
+  bool one_picture() const { return one_picture_; }
+
  private:
   PictureLines picture_lines(const pc98::ChangedLines& changed) const;
   uint64_t since_start(uint64_t now_ns) const { return now_ns - start_ns_; }
@@ -69,6 +75,7 @@ class RecordingFrames {
   PictureLines shown_changed_;    // where it may differ from the picture before it
   uint64_t shown_from_ns_;
   std::vector<pc98::Rgb> scratch_;
+  bool one_picture_ = true;
 };
 
 }  // namespace frontend

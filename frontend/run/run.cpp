@@ -148,7 +148,13 @@ int run_and_save(const RunOptions& options) {
   if (window) window->run_ended(machine.state());
   save_state(options.state_path, machine.state());
   if (trace) trace->finish();
-  if (recorder) recorder->finish(machine.state());
+  if (recorder) {
+    recorder->finish(machine.state());
+    // A run recorded on a screen that it never changed (one erased before it) is easily mistaken for a fault.
+    if (recorder->one_picture())
+      report_notice("note: the screen showed one picture the whole run, so the recording is a still (a screen "
+                    "already erased has nothing to dissolve: velca picture FILE puts a picture on it)");
+  }
   if (options.screenshot_path) write_screenshot(machine.state(), *options.screenshot_path, 1, picture_shape(options.look));
   if (window && options.hold) window->hold(machine.state());
   const std::optional<Failure> unwritten = timed_screenshots ? timed_screenshots->failure(!stopped) : std::nullopt;

@@ -33,5 +33,11 @@ while IFS= read -r line; do
     sh -c "$line" </dev/null >"$scratch/out" 2>&1 || status=$?
   [ "$status" = "$expected" ] || fail "'$line' exited with $status, not $expected: $(head -c 400 "$scratch/out")"
   ! grep -q "$not_found" "$scratch/out" || fail "'$line' found no pattern file: $(head -c 400 "$scratch/out" | iconv -f cp932)"
+  # A recorded run shows something happen: a WebP of one picture (no ANIM chunk) recorded an erased screen.
+  case $line in
+    *"--record "*.webp" "*)
+      recording=${line#*--record } recording=${recording%% *}
+      grep -q ANIM "$recording" || fail "'$line' recorded a single picture: the screen was already erased" ;;
+  esac
 done <"$scratch/examples"
 echo "README examples: ok ($count lines)"

@@ -83,8 +83,18 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrongAndExitWith2) {
            Case{"pattern preview spiral x.mp4 --loop 0", "velca: --loop is for a GIF or WebP"},
            Case{"run --state s --record x.mp4 --loop 2 wipeplay", "velca: --loop is for a GIF or WebP"},
            Case{"run --state s --rate machine wipeplay", "velca: --rate requires --record"},
+           Case{"pattern preview spiral x.gif --hold nan", "velca: --hold: 'nan' is not a number of seconds from 0 to 600\n"},
+           Case{"demo --hold 601", "velca: --hold: '601' is not a number of seconds from 0 to 600\n"},
+           // What only a window has, asked for without one.
+           Case{"run --state s --headless --hold wipeplay", "velca: --headless excludes --hold"},
+           Case{"run --state s --scale 3 --headless wipeplay", "velca: --headless excludes --scale"},
+           Case{"reset --state a --state b", "velca: --state is given 2 times; it takes one value\n"},
+           Case{"pattern import x.png y --for obs --for renpy", "velca: --for is given 2 times; it takes one value\n"},
            Case{"pattern export spiral x.jpg", "velca: x.jpg: PGM and PNG are the only formats written here"},
            Case{"pattern export spiral x.png --format pgm", "velca: --format is for - (standard output)"},
+           Case{"pattern export spiral x.png --size 640", "velca: --size 640: give it as WIDTHxHEIGHT"},
+           Case{"pattern export spiral x.png --size 8000x8000",
+                "velca: --size 8000x8000: each side 1 to 20000 pixels, and at most 40 million in all\n"},
        }) {
     SCOPED_TRACE(wrong.arguments);
     const auto result = both(bin("velca") + " " + wrong.arguments);
@@ -93,6 +103,15 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrongAndExitWith2) {
     EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
   }
   EXPECT_FALSE(std::filesystem::exists("velca"));  // no state was made on the way
+  EXPECT_FALSE(std::filesystem::exists("s"));
+}
+
+TEST(CommandLine, ShowWithoutADisplaySaysHowElseToSeeTheScreen) {
+  ScratchDirectory scratch("cli-show");
+  const auto shown = both("env -u DISPLAY -u WAYLAND_DISPLAY " + bin("velca") + " show --state s");
+  EXPECT_EQ(shown.status, 125);
+  EXPECT_EQ(shown.out, "velca: no display to open a window on (DISPLAY or WAYLAND_DISPLAY); 'velca screenshot FILE.png' "
+                       "writes what the screen shows\n");
   EXPECT_FALSE(std::filesystem::exists("s"));
 }
 

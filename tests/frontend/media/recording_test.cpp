@@ -172,6 +172,24 @@ TEST(Recording, ChangesNothingThatTheProgramSees) {
   EXPECT_EQ(read_gif("out.gif").plays, 0);
 }
 
+// A second dissolve finds the screen erased by the first: its recording is a
+// still, and the run says why rather than leave a black file unexplained.
+TEST(Recording, ARunThatNeverChangesTheScreenSaysItsRecordingIsAStill) {
+  ScratchDirectory scratch("record-still");
+  write_ascending_pattern("pat.wpt");
+  const std::string note =
+      "velca: note: the screen showed one picture the whole run, so the recording is a still (a screen already "
+      "erased has nothing to dissolve: velca picture FILE puts a picture on it)\n";
+  const auto first = run_command(velca("run --headless --state s --record first.gif wipeplay pat 0 2>&1"));
+  ASSERT_EQ(first.status, 0);
+  EXPECT_EQ(first.out, "");
+  EXPECT_GT(read_gif("first.gif").pictures.size(), 1u);
+  const auto second = run_command(velca("run --headless --state s --record second.gif wipeplay pat 0 2>&1"));
+  ASSERT_EQ(second.status, 0);
+  EXPECT_EQ(second.out, note);
+  EXPECT_EQ(read_gif("second.gif").pictures.size(), 1u);
+}
+
 TEST(Recording, UnwritableFileIsAMachineFailureBeforeTheRun) {
   ScratchDirectory scratch("record-bad");
   write_ascending_pattern("pat.wpt");

@@ -123,8 +123,9 @@ TEST(PatternPreview, ABatchWritesEachGifAsItsOwnRunWouldAndNothingWhenAPatternIs
   ASSERT_EQ(run_command(velca("pattern new rows sub/c")).status, 0);
   std::filesystem::create_directories("linked");
   std::filesystem::create_symlink("c.gif", "linked/spiral.gif");
+  // c.gif is the pattern c.wpt, whose GIF is c.gif.
   for (const auto& [names, out_dir] : {std::pair("sub/c c", "none"), std::pair("spiral spiral", "none"),
-                                       std::pair("c spiral", "linked")}) {
+                                       std::pair("c spiral", "linked"), std::pair("c c.gif", "none")}) {
     const auto twice = run_command(velca(std::string("pattern preview --out-dir ") + out_dir + " " + names + options +
                                          " 2>&1"));
     EXPECT_EQ(twice.status, 2) << names;

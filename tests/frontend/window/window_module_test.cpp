@@ -93,6 +93,10 @@ TEST(WindowModule, AMissingBrokenOrForeignModuleIsOneLineAndStatus125) {
       {"no note", [&] { fs::copy_file(VELCA_NOT_A_WINDOW_MODULE, module); }, module.string() + " is not Velca's window module"},
       {"another build of this version", [&] { fs::copy_file(VELCA_FOREIGN_WINDOW_MODULE, module); },
        module.string() + " comes from another build (version " VELCA_VERSION ", interface "},
+      // As where SDL (libSDL2-2.0.so.0) is not installed: the library named, and the Debian package that holds it.
+      {"a library it needs is missing", [&] { fs::copy_file(VELCA_NEEDY_WINDOW_MODULE, module); },
+       "libVelcaGone2.so.3: cannot open shared object file: No such file or directory (the window needs it: on "
+       "Debian, apt install libvelcagone2-3)\n"},
       {"a FIFO", [&] { ASSERT_EQ(::mkfifo(module.c_str(), 0644), 0); }, module.string() + ": not a regular file"},
       {"a folder", [&] { fs::create_directory(module); }, module.string() + ": Is a directory"},
       {"writable by every user",
