@@ -10,9 +10,5 @@ set(text "// Made by module_note.cmake: the note that says which build made this
 
 VELCA_MODULE_NOTE(\"${VERSION} \" VELCA_MODULE_STRING(${INTERFACE}) \" ${identity}\");
 ")
-if(EXISTS ${OUT})
-  file(READ ${OUT} old)
-endif()
-if(NOT old STREQUAL text)
-  file(WRITE ${OUT} "${text}")
-endif()
+# Rewritten only when it changes, so what depends on it is not rebuilt for nothing.
+file(CONFIGURE OUTPUT "${OUT}" CONTENT "${text}" @ONLY)
