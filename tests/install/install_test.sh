@@ -8,11 +8,11 @@ trap 'rm -rf "$(dirname "$(dirname "$prefix")")"' EXIT
 fail() { echo "install test: $*" >&2; exit 1; }
 
 make -s -C "$source_dir" install BUILD="$build_dir" PREFIX="$prefix" >/dev/null
-for file in bin/velca bin/wipeplay bin/wipemake share/man/man1/velca.1 share/man/man1/wipeplay.1 \
-            share/man/man1/wipemake.1 share/bash-completion/completions/velca share/velca/patterns/spiral.wpt; do
+for file in bin/velca bin/wipeplay bin/wipemake share/man/man1/velca.1.gz share/man/man1/wipeplay.1.gz \
+            share/man/man1/wipemake.1.gz share/bash-completion/completions/velca share/velca/patterns/spiral.wpt; do
   [ -f "$prefix/$file" ] || fail "$file is not under the prefix"
 done
-grep -q 'mouse.-script' "$prefix/share/man/man1/velca.1" || fail "velca.1 does not carry the commands' options"
+zgrep -q 'mouse.-script' "$prefix/share/man/man1/velca.1.gz" || fail "velca.1 does not carry the commands' options"
 "$prefix/bin/velca" --version | grep -q '^velca ' || fail "the installed velca does not run"
 # The window module, loaded from under the prefix: SDL itself answers that it has no such driver.
 module=$(find "$prefix" -name window.so -path '*/velca/*')

@@ -12,8 +12,8 @@ fail() { echo "package test: $*" >&2; exit 1; }
 (cd "$build_dir" && cpack -G DEB -B "$scratch" >"$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
 deb=$(ls "$scratch"/velca_*_*.deb)
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for file in usr/bin/velca usr/bin/wipeplay usr/bin/wipemake usr/share/man/man1/velca.1 usr/share/man/man1/wipeplay.1 \
-            usr/share/man/man1/wipemake.1 usr/share/bash-completion/completions/velca \
+for file in usr/bin/velca usr/bin/wipeplay usr/bin/wipemake usr/share/man/man1/velca.1.gz usr/share/man/man1/wipeplay.1.gz \
+            usr/share/man/man1/wipemake.1.gz usr/share/bash-completion/completions/velca \
             usr/share/bash-completion/completions/wipeplay usr/share/velca/patterns/spiral.wpt \
             usr/share/doc/velca/copyright; do
   printf '%s\n' "$contents" | grep -qx "\./$file" || fail "$file is not in the package"
