@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,6 +15,7 @@
 
 #include "cli/commands.hpp"
 #include "cli/recordings.hpp"
+#include "files/display_name.hpp"
 #include "files/failure.hpp"
 #include "files/output_file.hpp"
 #include "files/worker_processes.hpp"
@@ -94,10 +97,22 @@ int record_previews(const PreviewSettings& settings, const std::vector<ErasePatt
   const auto started = std::chrono::steady_clock::now();
   size_t done = 0;
   bool shown = false;
+  std::vector<pid_t> worker_of(patterns.size());
   const auto reap_one = [&] {
-    const std::optional<int> code = workers.wait_one();
-    if (!code) return;
-    if (status == 0) status = *code;
+    const std::optional<WorkerProcesses::Ended> ended = workers.wait_one();
+    if (!ended) return;
+    if (status == 0) status = ended->status;
+    if (ended->signal) {
+      // A worker that a signal ended said nothing itself; one ended by
+      // SIGKILL could not remove its temporary either.
+      const auto found = std::find(worker_of.begin(), worker_of.end(), ended->pid);
+      const std::filesystem::path& out = outs.at(size_t(found - worker_of.begin()));
+      std::string message = display_name(out) + ": not written: its preview was ended by signal " +
+                            std::to_string(ended->signal) + " (" + strsignal(ended->signal) + ")";
+      if (ended->signal == SIGKILL)
+        message += "; its temporary ." + display_name(out.filename()) + ".XXXXXX may be left beside it";
+      report_notice(message);
+    }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (show_progress && ++done < patterns.size() && wall >= 2) {
       std::fprintf(stderr, "\r%s\033[K", progress_line("previews", "previews", done, patterns.size(), wall).c_str());
@@ -106,7 +121,7 @@ int record_previews(const PreviewSettings& settings, const std::vector<ErasePatt
   };
   for (size_t i = 0; i < patterns.size(); ++i) {
     while (workers.running() >= at_once) reap_one();
-    workers.start([&, i] {
+    worker_of[i] = workers.start([&, i] {
       set_quiet(true);
       return record_one(settings, patterns[i], reduced, outs[i], false);
     });

@@ -34,8 +34,6 @@ std::vector<pid_t>& workers() {
   return *pids;
 }
 
-int status_of(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw); }
-
 // Reaps `pid` if it has ended; the registry lock is held.
 bool reaped(pid_t pid) {
   int raw = 0;
@@ -64,7 +62,7 @@ bool reaped(pid_t pid) {
 
 }  // namespace
 
-void WorkerProcesses::start(const std::function<int()>& work) {
+pid_t WorkerProcesses::start(const std::function<int()>& work) {
   std::fflush(nullptr);  // nothing buffered goes out twice
   const pid_t parent = ::getpid();
   registry_lock().lock();  // held across the fork: an interruption ends this worker too, or it is never started
@@ -75,9 +73,10 @@ void WorkerProcesses::start(const std::function<int()>& work) {
   registry_lock().unlock();
   if (pid < 0) throw Failure(FailureKind::machine, std::string("cannot start a worker process: ") + std::strerror(error));
   ++running_;
+  return pid;
 }
 
-std::optional<int> WorkerProcesses::wait_one() {
+std::optional<WorkerProcesses::Ended> WorkerProcesses::wait_one() {
   if (running_ == 0) return std::nullopt;
   for (;;) {
     // Seen without reaping, so that the pid stays this worker's until it is
@@ -96,7 +95,8 @@ std::optional<int> WorkerProcesses::wait_one() {
     if (found == pids.end()) continue;  // a child of some other kind
     pids.erase(found);
     --running_;
-    return status_of(raw);
+    const int signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
+    return Ended{ended.si_pid, signal ? 128 + signal : WEXITSTATUS(raw), signal};
   }
 }
 

@@ -23,11 +23,16 @@ class WorkerProcesses {
 
   // Starts `work` in a new process, whose exit status is what it returns
   // (a failure it throws reported first, as an entry point reports one).
-  // Throws Failure (machine) when no process can be made.
-  void start(const std::function<int()>& work);
-  // Waits until one of them ends: its exit status, or 128 + the signal that
-  // ended it; nothing when none runs.
-  std::optional<int> wait_one();
+  // Returns the worker's process id. Throws Failure (machine) when no process
+  // can be made.
+  pid_t start(const std::function<int()>& work);
+  struct Ended {
+    pid_t pid;
+    int status;  // the exit status, or 128 + the signal that ended it
+    int signal;  // the signal that ended it, or 0 when it exited
+  };
+  // Waits until one of them ends; nothing when none runs.
+  std::optional<Ended> wait_one();
   int running() const { return running_; }
 
  private:

@@ -49,7 +49,9 @@ inline std::string save_failed_output() { return testing_support::golden_expecte
 // and no core file for a signal that would leave one.
 class BackgroundRun {
  public:
-  explicit BackgroundRun(const std::vector<std::string>& arguments, std::initializer_list<int> ignored = {}) {
+  // Standard error goes to `error_file` when one is named, else nowhere.
+  explicit BackgroundRun(const std::vector<std::string>& arguments, std::initializer_list<int> ignored = {},
+                         const char* error_file = nullptr) {
     pid_ = ::fork();
     if (pid_ == 0) {
       ::setpgid(0, 0);
@@ -58,7 +60,7 @@ class BackgroundRun {
       ::setrlimit(RLIMIT_CORE, &no_core);
       const int null = ::open("/dev/null", O_WRONLY);
       ::dup2(null, STDOUT_FILENO);
-      ::dup2(null, STDERR_FILENO);
+      ::dup2(error_file ? ::open(error_file, O_WRONLY | O_CREAT | O_TRUNC, 0644) : null, STDERR_FILENO);
       std::vector<std::string> words = {testing_support::bin("velca")};
       words.insert(words.end(), arguments.begin(), arguments.end());
       testing_support::Argv argv(std::move(words));

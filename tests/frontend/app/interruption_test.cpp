@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -237,17 +238,33 @@ TEST(Interruption, AnInterruptedBatchEndsEveryWorkerAndLeavesNoTemporary) {
   }
 }
 
-TEST(Interruption, AWorkerEndsCleanlyOnItsOwnSigtermAndTheBatchSaysSo) {
+TEST(Interruption, AWorkerEndedByASignalIsNamedByTheBatch) {
   ScratchDirectory scratch("batch-worker");
   const PreviewBatch batch;
-  BackgroundRun run(PreviewBatch::arguments());
-  const std::vector<pid_t> workers = PreviewBatch::workers(run);
-  ASSERT_FALSE(workers.empty());
-  ::kill(workers.front(), SIGTERM);
-  const int status = run.wait();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
-  EXPECT_TRUE(group_ends_within(run.pid(), std::chrono::seconds(1)));
-  PreviewBatch::expect_clean("a worker's SIGTERM");
+  // SIGTERM: the worker ends cleanly; SIGKILL (say, the kernel short of
+  // memory): its temporary cannot be removed, and the batch says where.
+  for (const int signal : {SIGTERM, SIGKILL}) {
+    const std::string what = strsignal(signal);
+    BackgroundRun run(PreviewBatch::arguments(), {}, "errors");
+    const std::vector<pid_t> workers = PreviewBatch::workers(run);
+    ASSERT_FALSE(workers.empty()) << what;
+    ::kill(workers.front(), signal);
+    const int status = run.wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) << what << ": " << status;
+    EXPECT_TRUE(group_ends_within(run.pid(), std::chrono::seconds(1))) << what;
+    const std::string said = read_file("errors");
+    const std::regex line("velca: out/(p\\d+)\\.gif: not written: its preview was ended by signal " +
+                          std::to_string(signal) + " \\(" + what + "\\)" +
+                          (signal == SIGKILL ? "; its temporary \\.\\1\\.gif\\.XXXXXX may be left beside it\n" : "\n"));
+    std::smatch named;
+    EXPECT_TRUE(std::regex_search(said, named, line)) << what << ": " << said;
+    if (signal == SIGTERM) {
+      PreviewBatch::expect_clean(what);
+    } else if (named.size() > 1) {
+      EXPECT_FALSE(fs::exists("out/" + named[1].str() + ".gif")) << what;
+    }
+    fs::remove_all("out");
+  }
 }
 
 TEST(Interruption, AFileOverTheSizeLimitIsAReportedFailure) {
