@@ -44,7 +44,9 @@ async function pageOverFolder() {
 }
 
 test("a preview's WebM and MP4 play in Chromium and show the dissolve going on", { timeout: 120000 }, async () => {
-  for (const name of ["spiral.webm", "spiral.mp4"]) velca(["pattern", "preview", "spiral", name, "--hold", "0"], folder);
+  // The last picture stands a second, so a seek well into that second shows it whatever the
+  // container says of the last frame's length.
+  for (const name of ["spiral.webm", "spiral.mp4"]) velca(["pattern", "preview", "spiral", name, "--hold", "1"], folder);
   const page = await pageOverFolder();
   for (const name of ["spiral.webm", "spiral.mp4"]) {
     const seen = await page.evaluate(async (src) => {
@@ -57,9 +59,14 @@ test("a preview's WebM and MP4 play in Chromium and show the dissolve going on",
       });
       if (loaded !== "loaded") return { loaded };
       // The share of dark pixels at a time into the video: the dissolve blacks the picture out.
+      // The seek is watched from before it is asked for; one that never ends is said, not waited on.
       const dark = async (time) => {
+        const seeked = new Promise((resolve) => {
+          video.addEventListener("seeked", () => resolve(true), { once: true });
+          setTimeout(() => resolve(false), 20000);
+        });
         video.currentTime = time;
-        await new Promise((resolve) => { video.onseeked = resolve; });
+        if (!(await seeked)) return `no seeked event for ${time} s within 20 s`;
         const canvas = Object.assign(document.createElement("canvas"), { width: 640, height: 400 });
         const context = canvas.getContext("2d");
         context.drawImage(video, 0, 0);
@@ -69,12 +76,12 @@ test("a preview's WebM and MP4 play in Chromium and show the dissolve going on",
         return count / (640 * 400);
       };
       return { loaded, width: video.videoWidth, height: video.videoHeight, duration: video.duration,
-        start: await dark(0), middle: await dark(video.duration / 2), end: await dark(video.duration - 0.01) };
+        start: await dark(0.5), middle: await dark(video.duration / 2), end: await dark(video.duration - 0.5) };
     }, name);
     assert.equal(seen.loaded, "loaded", name);
     assert.equal(seen.width, 640, name);
     assert.equal(seen.height, 400, name);
-    assert.ok(seen.duration > 4.5 && seen.duration < 5.5, `${name}: ${seen.duration} s`);  // 256 retraces and a little
+    assert.ok(seen.duration > 6.5 && seen.duration < 7.5, `${name}: ${seen.duration} s`);  // 256 retraces and a little, and the holds
     assert.ok(seen.start < 0.3 && seen.middle > seen.start + 0.2 && seen.end > 0.99, `${name}: ${JSON.stringify(seen)}`);
   }
 });
