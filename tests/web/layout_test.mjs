@@ -120,3 +120,36 @@ test("the keyboard: the first Tab stop is visible, Enter plays, Esc stops, and t
   assert.deepEqual(failures, []);
   await context.close();
 });
+
+test("on a phone a tap on the idle screen says where to begin, and a touch takes a number back while the editor runs", kTest, async () => {
+  const phone = kSizes.find((size) => size.hasTouch);
+  const { page, context, failures } = await openPage(await newContext(phone));
+  await page.touchscreen.tap(...(await screenPoint(page, squarePixel(0))));
+  assert.match(await untilStatus(page, /^Nothing runs/), /Make \(in the Make tab\)/);
+  await page.tap("#tab-make");
+  await page.tap("#make");
+  await untilGrid(page);
+  // Waits until the squares `taken` are numbered and `filled` are not.
+  const until = (taken, filled) => page.waitForFunction(([taken, filled]) => {
+    const context = document.getElementById("screen").getContext("2d");
+    const level = ([x, y]) => context.getImageData(x, y, 1, 1).data.slice(0, 3).reduce((sum, value) => sum + value);
+    return taken.every((point) => level(point) === 0) && filled.every((point) => level(point) > 0);
+  }, [taken.map(squarePixel), filled.map(squarePixel)], { timeout: 10000 });
+  const tapSquare = async (index) => page.touchscreen.tap(...(await screenPoint(page, squarePixel(index))));
+  await tapSquare(0);
+  await until([0], [1]);
+  await tapSquare(1);
+  await until([0, 1], []);
+  assert.equal(await page.isEnabled("#touch-right"), true, "the touch's button cannot be chosen while the editor runs");
+  await page.tap("#touch-right");
+  await tapSquare(5);
+  await until([0], [1, 5]);
+  await page.tap("#touch-right");
+  await tapSquare(2);
+  await until([0, 2], [1, 5]);
+  assert.match(await page.textContent("#status"), /^wipemake runs/);
+  await page.keyboard.press("Escape");
+  assert.equal(await untilStatus(page, /^Stopped$|^wipemake ended/), "Stopped");
+  assert.deepEqual(failures, []);
+  await context.close();
+});

@@ -55,7 +55,9 @@ async function start() {
   };
   const programs = new Programs({
     velca, screen, events, stop: $("stop"), onEnded: () => patterns.changed(),
-    controls: () => document.querySelectorAll("#bar select, #bar input, #play, #tools button, #tools input, #tools select"),
+    // The choice of what a touch presses is made while wipemake runs, so it stays live.
+    controls: () => document.querySelectorAll(
+      "#bar select, #bar input, #play, #tools button, #tools input:not(#touch-right), #tools select"),
   });
   const jobs = new Jobs();
   const patternTools = new PatternTools({ velca, patterns });
@@ -72,7 +74,7 @@ async function start() {
 
   for (const kind of velca.patternKinds) $("kind").appendChild(new Option(kind, kind));
   document.title = `Velca ${velca.version}`;
-  wireControls({ screen, patterns, tools, patternTools, views });
+  wireControls({ screen, patterns, programs, tools, patternTools, views });
   wireTabs($("tool-tabs"));
   screen.listen();
   // The room for the screen changes with the window and the stage's width; its height follows the screen.
@@ -139,8 +141,14 @@ function openShared(patterns, { name, bytes }) {
   else status.done(`Opened the shared pattern ${chosen}: Play shows it`);
 }
 
-function wireControls({ screen, patterns, tools, patternTools, views }) {
+function wireControls({ screen, patterns, programs, tools, patternTools, views }) {
   const on = (id, type, action) => $(id).addEventListener(type, action);
+  // The screen takes clicks only while a program runs: a first click before
+  // any has run is told where to begin, instead of being met with nothing.
+  on("screen", "pointerdown", () => {
+    if (!programs.busy && !programs.ran)
+      status.done("Nothing runs on the screen yet: Make (in the Make tab) takes clicks on the squares; Play erases the screen");
+  });
   on("play", "click", () => tools.play());
   on("make", "click", () => tools.make());
   on("generate", "click", () => patternTools.generate());

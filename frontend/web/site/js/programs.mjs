@@ -9,6 +9,7 @@ export class Programs {
     Object.assign(this, { velca, screen, events, controls, stop, onEnded });
     this.running = null;  // the program's name while one runs
     this.cancel = null;   // how to stop long work that is not a program (a worker's job)
+    this.ran = false;     // whether a program has run on this page
     window.addEventListener("beforeunload", (event) => {
       if (!this.running) return;
       event.preventDefault();
@@ -58,6 +59,7 @@ export class Programs {
     if (this.busy) return null;
     this.events.length = 0;
     this.running = program;
+    this.ran = true;
     try {
       return await this.hold(async () => {
         let exit;
