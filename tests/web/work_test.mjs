@@ -97,8 +97,13 @@ test("names the programs cannot open, and files that hold no pattern, are refuse
   for (const name of refused) {
     await page.fill("#new-name", name);
     await page.click("#generate");
-    assert.match(await untilStatus(page, /^Generate|^Saved/), /^Generate: .+/, `generate ${JSON.stringify(name)}`);
+    assert.match(await untilStatus(page, /^Generate|^Saved/), name ? /^Generate: .+/ : /^Generate: type a name first$/,
+      `generate ${JSON.stringify(name)}`);
   }
+  await page.click("#tab-pattern");
+  await page.fill("#rename-name", "");
+  await page.click("#rename");
+  assert.equal(await untilStatus(page, /^Rename/), "Rename: type a name first");
   const files = ["😀smile", "my pat", "a".repeat(200), "あ".repeat(40)].map((name) => join(folder, `${name}.wpt`));
   for (const file of files) writeFileSync(file, spiral);
   writeFileSync(join(folder, "ring.v2.wpt"), spiral);

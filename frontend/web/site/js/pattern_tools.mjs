@@ -14,6 +14,11 @@ export class PatternTools {
   // A name typed or taken from a file, as the programs open it; null (with
   // the rule's message in the status area) for one they cannot open.
   acceptedName(name, what) {
+    // An empty field is asked for, not judged: the name rule would speak of a bare ".wpt" no one typed.
+    if (name === "") {
+      status.failed(`${what}: type a name first`);
+      return null;
+    }
     try {
       return this.patterns.canonical(name);
     } catch (error) {
