@@ -31,11 +31,14 @@ PnmHeader read_header(const PictureFile& file) {
       }
       break;
     }
+    // Numbers far above any size taken are still read, so that the size
+    // rule says the picture is too large; past this one, none could be.
+    constexpr long kLargestNumber = 1'000'000'000;
     long value = 0;
     const size_t start = at;
-    while (at < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[at])) && value <= 1'000'000)
+    while (at < bytes.size() && std::isdigit(static_cast<unsigned char>(bytes[at])) && value <= kLargestNumber)
       value = value * 10 + (bytes[at++] - '0');
-    if (at == start || value > 1'000'000) damaged(file, format, "its header is malformed");
+    if (at == start || value > kLargestNumber) damaged(file, format, "its header is malformed");
     return value;
   };
   PnmHeader header{};

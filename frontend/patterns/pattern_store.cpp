@@ -32,6 +32,10 @@ std::string file_path(const SplitName& split) {
   return split.folders + host_file_name(buffer);
 }
 
+[[noreturn]] void refuse_unreachable(const std::string& name, const std::string& problem) {
+  throw Failure(FailureKind::bad_input, display_name(name) + ": not a pattern name the programs can reach: " + problem);
+}
+
 }  // namespace
 
 std::string pattern_path(const std::string& name) { return file_path(split_name(name)); }
@@ -45,11 +49,15 @@ std::string reachable_pattern_path(const std::string& name) {
   const std::string problem = check == PATTERN_NAME_WILDCARD && split.dos_name.stand_ins
                                   ? split.dos_name.first_problem
                                   : pattern_name_problem(check);
-  throw Failure(FailureKind::bad_input, display_name(name) + ": not a pattern name the programs can reach: " + problem);
+  refuse_unreachable(name, problem);
 }
 
 std::filesystem::path find_pattern_file(const std::string& name) {
-  const std::filesystem::path here = pattern_path(name);
+  const SplitName split = split_name(name);
+  // A stand-in makes a name that no program opens ("?" is in no DOS name),
+  // whatever file of the host's own name exists: say which character it was.
+  if (split.dos_name.stand_ins) refuse_unreachable(name, split.dos_name.first_problem);
+  const std::filesystem::path here = file_path(split);
   std::error_code error;
   if (std::filesystem::exists(std::filesystem::symlink_status(here, error))) return here;
   if (name.empty() || name.find_first_of("./") != std::string::npos) return here;

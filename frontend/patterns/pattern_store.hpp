@@ -27,7 +27,9 @@ std::string pattern_path(const std::string& name);
 std::string reachable_pattern_path(const std::string& name);
 
 // The file a pattern command reads for a name: the name rule's file where it
-// exists; otherwise, for a bare kind such as "spiral", the bundled pattern.
+// exists; otherwise, for a bare kind such as "spiral", the bundled pattern. A
+// name with a character that has no Shift JIS form names no file the programs
+// open: it throws Failure (bad input) as reachable_pattern_path does.
 std::filesystem::path find_pattern_file(const std::string& name);
 
 

@@ -172,6 +172,14 @@ TEST(PictureGate, NetpbmIsForRuleImagesOnly) {
   EXPECT_EQ(frontend::decode_grey_picture(pgm).level, (std::vector<uint16_t>{0x10 * 257, 0x20 * 257}));
   // A colour picture's luma in 257ths: 77 red + 151 green + 29 blue.
   EXPECT_EQ(frontend::decode_grey_picture(ppm).level, (std::vector<uint16_t>{77 * 255 + 29 * 128}));
+  // A size far too large is said as such, before any sample is looked for.
+  try {
+    frontend::decode_grey_picture(PictureFile{"tall.pgm", "P5 1 40000000 255\n"});
+    ADD_FAILURE() << "tall.pgm was read";
+  } catch (const frontend::Failure& failure) {
+    EXPECT_NE(std::string(failure.what()).find("tall.pgm: the picture is 1 x 40000000 pixels, too large to load"),
+              std::string::npos) << failure.what();
+  }
 }
 
 TEST(PictureGate, LargeJpegsMayBeDecodedSmallerWithTheSameScreen) {

@@ -124,6 +124,7 @@ TEST(PatternCommand, MalformedInputGetsAMessageAndWritesNothing) {
   std::ofstream("short.wpt", std::ios::binary) << std::string(100, '\1');
   std::ofstream("long.wpt", std::ios::binary) << std::string(300, '\1');
   std::ofstream("text.png") << "not an image\n";
+  std::ofstream("café.wpt", std::ios::binary) << std::string(256, '\1');  // made by a host program: no DOS name
   std::filesystem::create_directory("folder.wpt");
   ASSERT_EQ(run_command(velca("pattern new rows good")).status, 0);
   ASSERT_EQ(run_command(velca("pattern export good good.pgm")).status, 0);
@@ -144,6 +145,7 @@ TEST(PatternCommand, MalformedInputGetsAMessageAndWritesNothing) {
       {"show short", "short.wpt: 100 bytes, but a pattern file holds exactly 256"},
       {"show long --png p.png", "long.wpt: cannot read the pattern file: 300 bytes, more than 256"},
       {"show missing", "missing.wpt: no such pattern file"},
+      {"show café", "café: not a pattern name the programs can reach: 'é' has no Shift JIS form"},
       {"show folder", "folder.wpt: cannot read the pattern file: Is a directory"},
       {"export short p.pgm", "short.wpt: 100 bytes"},
       {"export good p.bmp", "p.bmp: PGM and PNG are the only formats written here"},
