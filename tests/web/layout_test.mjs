@@ -67,14 +67,21 @@ test("a touch drag along a row takes the row's squares; leaving asks first while
   await page.click("#tab-make");
   await page.click("#make");
   await untilGrid(page);
-  // One touch from the first square of the second row to its last, a move over each square.
+  // One touch from the first square of the second row to its last, a move over each square. The
+  // editor reads where the pointer is when it looks, so each move waits until the square under the
+  // finger is taken (or 10 s): a busy machine that looks less often would otherwise skip squares.
   const touch = await context.newCDPSession(page);
   const points = await Promise.all([...Array(16).keys()].map((column) => screenPoint(page, squarePixel(16 + column))));
   const touchAt = (type, [x, y]) => touch.send("Input.dispatchTouchEvent", { type, touchPoints: [{ x, y }] });
+  const untilTaken = (pixel) => page.waitForFunction(([x, y]) =>
+    document.getElementById("screen").getContext("2d").getImageData(x, y, 1, 1).data.slice(0, 3).every((level) => level === 0),
+  pixel, { timeout: 10000 }).catch(() => {});
   await touchAt("touchStart", points[0]);
-  for (const point of points.slice(1)) {
-    await page.waitForTimeout(25);
+  await untilTaken(squarePixel(16));
+  for (const [column, point] of points.entries()) {
+    if (column === 0) continue;
     await touchAt("touchMove", point);
+    await untilTaken(squarePixel(16 + column));
   }
   await touch.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
   const rowTaken = await page.waitForFunction((centres) => {

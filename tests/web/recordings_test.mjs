@@ -59,14 +59,26 @@ test("a preview's WebM and MP4 play in Chromium and show the dissolve going on",
       });
       if (loaded !== "loaded") return { loaded };
       // The share of dark pixels at a time into the video: the dissolve blacks the picture out.
-      // The seek is watched from before it is asked for; one that never ends is said, not waited on.
+      // The share of dark pixels in the frame shown at `time`. A seek's end (seeked) can come before its
+      // frame is the one drawn, so the drawing waits until the frame presented is one that stands at
+      // `time` (from at most a held second before it); each wait is watched from before the seek is
+      // asked for, and one that never ends is said, not waited on.
       const dark = async (time) => {
+        const shown = new Promise((resolve) => {
+          const watch = (now, frame) => {
+            if (frame.mediaTime <= time + 0.001 && frame.mediaTime > time - 1.2) resolve(true);
+            else video.requestVideoFrameCallback(watch);
+          };
+          video.requestVideoFrameCallback(watch);
+          setTimeout(() => resolve(false), 20000);
+        });
         const seeked = new Promise((resolve) => {
           video.addEventListener("seeked", () => resolve(true), { once: true });
           setTimeout(() => resolve(false), 20000);
         });
         video.currentTime = time;
         if (!(await seeked)) return `no seeked event for ${time} s within 20 s`;
+        if (!(await shown)) return `no frame of ${time} s shown within 20 s`;
         const canvas = Object.assign(document.createElement("canvas"), { width: 640, height: 400 });
         const context = canvas.getContext("2d");
         context.drawImage(video, 0, 0);
