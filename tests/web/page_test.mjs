@@ -106,6 +106,13 @@ test("a dissolve in real time ends on the native screen", kTest, async () => {
   const native = nativeFolder("dissolve");
   velca(["run", "--state", "m.state", "wipeplay", "spiral", "0"], native);
   assert.ok((await canvasRgb(page)).equals(screenshotRgb(native, "m.state")), "the canvas differs from the native screen");
+  // Played again over the erased screen nothing changes, and the page says so and what to do; a reset brings a picture.
+  await page.click("#play");
+  assert.match(await untilStatus(page, /^Played/), /^Played spiral \(wait 0\), but nothing on the screen changed: .+ reset the machine/);
+  await page.click("#tab-machine");
+  await page.click("#reset");
+  await page.click("#play");
+  assert.equal(await untilStatus(page, /^Played/), "Played spiral (wait 0)");
   assert.deepEqual(failures, []);
   await context.close();
 });

@@ -28,6 +28,11 @@ export class Screen {
     this.draws = [this.draws?.[0] ?? [now / 1000, emulatedSeconds], [now / 1000, emulatedSeconds]];
   }
 
+  // What the screen shows now, as RGBA bytes.
+  pixels() {
+    return this.context.getImageData(0, 0, kWidth, kLines).data;
+  }
+
   bell() {
     try {
       this.audio = this.audio || new AudioContext();

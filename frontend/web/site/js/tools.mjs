@@ -12,6 +12,7 @@ const waitDigit = () => String(Math.max(0, Math.min(9, Number($("wait").value) |
 // path before its reason, a warning with the file's own name.
 const reasonAbout = (message, path) => (message.startsWith(`${path}: `) ? message.slice(path.length + 2) : message);
 const warningAbout = (warning, path, name) => (warning.startsWith(path) ? name + warning.slice(path.length) : warning);
+const sameBytes = (a, b) => a.length === b.length && a.every((byte, i) => byte === b[i]);
 
 export class Tools {
   constructor(app) {
@@ -35,6 +36,7 @@ export class Tools {
     const gif = record === "gif" ? "/tmp/run.gif" : "";
     const webm = record === "webm" ? new CanvasRecording(this.app.screen.canvas) : null;
     const wait = waitDigit();
+    const before = this.app.screen.pixels();
     status.busy(`Playing ${name}…`);
     this.app.screen.recording = webm;
     let ended;
@@ -45,6 +47,9 @@ export class Tools {
     }
     const played = ended !== "failed" && ended !== null;
     if (ended === "stopped") status.done("Stopped");
+    else if (played && sameBytes(before, this.app.screen.pixels()))
+      status.done(`Played ${name} (wait ${wait}), but nothing on the screen changed: there was no picture to erase ` +
+        "(or the graphics screen is off, as wipemake leaves it). Open a picture, or reset the machine, and play again");
     else if (played) status.done(`Played ${name} (wait ${wait})`);
     if (gif && this.app.velca.FS.analyzePath(gif).exists) {
       if (played) this.saved(this.app.velca.FS.readFile(gif), `${name}.gif`, "image/gif");
