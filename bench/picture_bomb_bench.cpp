@@ -4,16 +4,16 @@
 // bound it is refused at once. Reports the seconds spent per megabyte of file
 // (aim: well under one).
 #include <benchmark/benchmark.h>
-#include <jpeglib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "files/failure.hpp"
+#include "kit/picture_files.hpp"
 #include "media/picture_gate.hpp"
 
 namespace {
@@ -21,31 +21,13 @@ namespace {
 constexpr int kSide = 2000;
 constexpr int kRepeats = 12'000;
 
+// A grey 2000 x 2000 picture of four flat squares a side, as a progressive JPEG.
 std::string progressive_jpeg() {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = info.image_height = kSide;
-  info.input_components = 1;
-  info.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&info);
-  jpeg_simple_progression(&info);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<JSAMPLE> row(kSide);
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) row[x] = static_cast<JSAMPLE>(128 + (x / 500 + y / 500) % 2);
-    JSAMPROW rows[] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  std::string bytes(reinterpret_cast<const char*>(buffer), size);
-  jpeg_destroy_compress(&info);
-  std::free(buffer);
-  return bytes;
+  frontend::RgbImage squares{kSide, kSide, frontend::PixelBytes(size_t(kSide) * kSide * 3)};
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x)
+      std::fill_n(&squares.rgb[(size_t(y) * kSide + x) * 3], 3, uint8_t(128 + (x / 500 + y / 500) % 2));
+  return testing_support::jpeg_bytes(squares, {.quality = 75, .progressive = true, .grey = true});
 }
 
 std::string bomb() {
