@@ -5,17 +5,9 @@
 #include <cerrno>
 
 namespace frontend {
-namespace {
 
-const std::filesystem::path& not_the_state(const std::filesystem::path& path, const std::filesystem::path& state_path) {
-  refuse_the_state(path, state_path, "trace");
-  return path;
-}
-
-}  // namespace
-
-TraceFile::TraceFile(const std::filesystem::path& path, const std::filesystem::path& state_path)
-    : file_(not_the_state(path, state_path), FailureKind::machine, "cannot write the trace") {
+TraceFile::TraceFile(const std::filesystem::path& path)
+    : file_(path, FailureKind::machine, "cannot write the trace") {
   const int descriptor = ::dup(file_.descriptor());
   if (descriptor < 0) file_.fail(errno);
   stream_ = ::fdopen(descriptor, "w");

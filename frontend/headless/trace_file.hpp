@@ -10,9 +10,10 @@ namespace frontend {
 
 class TraceFile {
  public:
-  // Throws Failure (machine) when the file cannot be written, or when it is
-  // the machine's own state (`state_path`), which a trace would destroy.
-  TraceFile(const std::filesystem::path& path, const std::filesystem::path& state_path);
+  // Throws Failure (machine) when the file cannot be written. That it is not
+  // the machine's state or another output of the run, the run has checked
+  // with the others (check_outputs in run/run.cpp).
+  explicit TraceFile(const std::filesystem::path& path);
   ~TraceFile();
   TraceFile(const TraceFile&) = delete;
   TraceFile& operator=(const TraceFile&) = delete;

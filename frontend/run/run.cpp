@@ -98,7 +98,7 @@ int run_and_save(const RunOptions& options) {
   if (options.mouse_script) mouse.emplace(load_mouse_script(*options.mouse_script));
   check_outputs(options);
   std::optional<TraceFile> trace;
-  if (options.trace_path) trace.emplace(*options.trace_path, options.state_path);
+  if (options.trace_path) trace.emplace(*options.trace_path);
   StateLock lock(options.state_path);
   std::unique_ptr<pc98::MachineState> state = load_or_boot_state(options.state_path);
   if (state->clock.now_ns >= kLastRunClockNs) throw Failure(FailureKind::machine, kClockAtItsLimit);
