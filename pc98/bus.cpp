@@ -11,13 +11,24 @@ void Bus::map_memory(uint32_t first, uint32_t last, MemoryDevice* device) {
 }
 
 void Bus::map_direct(uint32_t first, uint32_t last, uint8_t* bytes, const MemoryDevice* owner) {
+  DirectAccess& access = *access_;
+  // The new bytes of the pages already reached in this frame, from the first
+  // of them to the end of the last.
+  uint8_t* reached_first = nullptr;
+  uint8_t* reached_end = nullptr;
   for (uint32_t page = first >> kMemoryPageShift; page <= (last >> kMemoryPageShift); ++page) {
-    published_[page] = bytes && pages_[page] == owner ? bytes + ((page << kMemoryPageShift) - first) : nullptr;
+    uint8_t* const published = bytes && pages_[page] == owner ? bytes + ((page << kMemoryPageShift) - first) : nullptr;
+    published_[page] = published;
     // A page already reached in this frame stays reached, on its new bytes:
-    // the machine already counts the picture as changed.
-    access_->set_page(page, listed_[page] ? published_[page] : nullptr);
-    if (listed_[page] && published_[page]) reached_bytes_.push_back(published_[page]);
+    // the machine already counts the picture as changed. A page not reached
+    // has no entry in the tables to change.
+    if (!listed_[page]) continue;
+    access.set_page(page, published);
+    if (!published) continue;
+    if (!reached_first) reached_first = published;
+    reached_end = published + kMemoryPageMask + 1;
   }
+  if (reached_first) reached_bytes_.push_back({reached_first, static_cast<uint32_t>(reached_end - reached_first)});
 }
 
 void Bus::open_direct() { open_ = true; }
@@ -30,7 +41,7 @@ uint8_t* Bus::reach(uint32_t linear) {
   if (!listed_[page]) {
     listed_[page] = true;
     reached_[reached_count_++] = static_cast<uint16_t>(page);
-    reached_bytes_.push_back(bytes);
+    reached_bytes_.push_back({bytes, kMemoryPageMask + 1});
   }
   return bytes + (linear & kMemoryPageMask);
 }

@@ -100,11 +100,15 @@ class Bus {
   // null where nothing is published.
   uint8_t* reach(uint32_t linear);
   uint8_t* reach_word(uint32_t linear) { return DirectAccess::within_page(linear) ? reach(linear) : nullptr; }
-  // The bytes that the pages reached since the last retrace stood on, each
-  // the start of a page's 4 KiB: where a program could have written without
-  // the device hearing of it. A reached page republished elsewhere (another
-  // bank or page selected under it) adds its new bytes too.
-  std::span<const uint8_t* const> reached_bytes() const { return reached_bytes_; }
+  // The bytes that the pages reached since the last retrace stood on: where
+  // a program could have written without the device hearing of it. A
+  // reached page republished elsewhere (another bank or page selected under
+  // it) adds its new bytes too, the pages of one republishing as one run.
+  struct Bytes {
+    const uint8_t* first;
+    uint32_t size;
+  };
+  std::span<const Bytes> reached_bytes() const { return reached_bytes_; }
   // Withdraws the pages reached, at each retrace.
   void withdraw_reached();
 
@@ -161,7 +165,7 @@ class Bus {
   std::array<uint16_t, kMemoryPageCount> reached_{};  // each page reached since the last retrace, once
   std::array<bool, kMemoryPageCount> listed_{};
   uint32_t reached_count_ = 0;
-  std::vector<const uint8_t*> reached_bytes_;
+  std::vector<Bytes> reached_bytes_;
   bool open_ = false;
   // The ports by their high byte, then their low byte: only the few blocks
   // that devices claim are made, rather than half a megabyte of pointers

@@ -75,9 +75,7 @@ void Graphics::write8(uint32_t linear, uint8_t value) {
   if (machine_.state().graphics.colour256 && linear >= kPlane3Base) {
     const uint16_t offset = static_cast<uint16_t>(linear - kPlane3Base);
     if (machine_.tracing()) machine_.trace(format_memory_write8(kSegPlaneIntensity, offset, value));
-    const Banks before = banks();
     set_register8(offset, value);
-    publish_moved_windows(before);
     return;
   }
   if (uint8_t* byte = video_byte(linear)) {
@@ -97,10 +95,13 @@ void Graphics::write16(uint32_t linear, uint16_t value) {
   if (machine_.state().graphics.colour256 && linear >= kPlane3Base) {
     const uint16_t offset = static_cast<uint16_t>(linear - kPlane3Base);
     if (machine_.tracing()) machine_.trace(format_memory_write16(kSegPlaneIntensity, offset, value));
-    const Banks before = banks();
-    set_register8(offset, static_cast<uint8_t>(value));
-    set_register8(static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
-    publish_moved_windows(before);
+    // A bank is one word, and a program moves a window with one word write.
+    if (offset == kPegcBankA8Offset) set_bank(0, value);
+    else if (offset == kPegcBankB0Offset) set_bank(1, value);
+    else {
+      set_register8(offset, static_cast<uint8_t>(value));
+      set_register8(static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
+    }
     return;
   }
   if ((linear & kWindowMask) == kWindowMask) {
@@ -114,27 +115,30 @@ void Graphics::write16(uint32_t linear, uint16_t value) {
   }
 }
 
+// A byte of a bank register sets half its bank.
 void Graphics::set_register8(uint16_t offset, uint8_t value) {
   GraphicsState& g = machine_.state().graphics;
-  auto set_byte = [&](uint16_t& word, int which) {
-    word = static_cast<uint16_t>(which ? (word & 0x00FF) | value << 8 : (word & 0xFF00) | value);
+  const auto with_byte = [value](uint16_t word, uint16_t which) {
+    return static_cast<uint16_t>(which ? (word & 0x00FF) | value << 8 : (word & 0xFF00) | value);
   };
-  if (offset == kPegcBankA8Offset || offset == kPegcBankA8Offset + 1) set_byte(g.bank_a8, offset - kPegcBankA8Offset);
-  else if (offset == kPegcBankB0Offset || offset == kPegcBankB0Offset + 1) set_byte(g.bank_b0, offset - kPegcBankB0Offset);
-  else if (offset == kPegcAccessModeOffset) g.access_mode = value;
+  if (offset == kPegcBankA8Offset || offset == kPegcBankA8Offset + 1)
+    set_bank(0, with_byte(g.bank_a8, offset - kPegcBankA8Offset));
+  else if (offset == kPegcBankB0Offset || offset == kPegcBankB0Offset + 1)
+    set_bank(1, with_byte(g.bank_b0, offset - kPegcBankB0Offset));
+  else if (offset == kPegcAccessModeOffset)
+    g.access_mode = value;
 }
 
-// A bank register that changed moves its window onto another part of the
+// A bank register that changes moves its window onto another part of the
 // packed picture.
-Graphics::Banks Graphics::banks() {
-  const GraphicsState& g = machine_.state().graphics;
-  return {g.bank_a8, g.bank_b0};
-}
-
-void Graphics::publish_moved_windows(Banks before) {
-  const Banks now = banks();
-  if (now.a8 != before.a8) publish_window(0);
-  if (now.b0 != before.b0) publish_window(1);
+void Graphics::set_bank(int window, uint16_t bank) {
+  GraphicsState& g = machine_.state().graphics;
+  uint16_t& now = window == 0 ? g.bank_a8 : g.bank_b0;
+  if (now == bank) return;
+  now = bank;
+  const uint32_t base = window == 0 ? kPlane0Base : kPlane1Base;
+  uint8_t* const bytes = bank < kPackedBankCount ? &g.packed[bank * kPackedBankBytes] : nullptr;
+  machine_.bus().map_direct(base, base + kWindowMask, bytes, this);
 }
 
 void Graphics::write_palette_level(uint16_t port, uint8_t value) {

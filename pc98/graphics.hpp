@@ -26,11 +26,7 @@ class Graphics : public Device, public MemoryDevice, public PortDevice {
   void publish_windows();
   void publish_window(int plane);
   void set_register8(uint16_t offset, uint8_t value);
-  struct Banks {
-    uint16_t a8, b0;
-  };
-  Banks banks();
-  void publish_moved_windows(Banks before);
+  void set_bank(int window, uint16_t bank);  // window 0 at A800h, 1 at B000h
   void write_palette_level(uint16_t port, uint8_t value);
   void set_colour256(bool on);  // the mode flip-flop, and the memory map that follows it
 

@@ -22,16 +22,17 @@ namespace {
 constexpr int kPlaneLineBytes = kScreenWidth / 8;
 constexpr int kPackedLineBytes = kScreenWidth;
 
-// The screen lines that a page of the state's bytes shows: a plane of the
+// The screen lines that reached bytes of the state show: a plane of the
 // displayed graphics page and the packed picture by their lines, a plane of
 // the other page none, and anything else (text VRAM) the whole screen.
-ChangedLines lines_shown_by(const MachineState& state, const uint8_t* page) {
-  const auto within = [page](const auto& bytes) {
-    return !std::less<>()(page, bytes.data()) && std::less<>()(page, bytes.data() + bytes.size());
+ChangedLines lines_shown_by(const MachineState& state, const Bus::Bytes& reached) {
+  const uint8_t* const bytes = reached.first;
+  const auto within = [bytes](const auto& array) {
+    return !std::less<>()(bytes, array.data()) && std::less<>()(bytes, array.data() + array.size());
   };
-  const auto lines = [page](const uint8_t* first, int line_bytes) {
-    const int offset = static_cast<int>(page - first);
-    return ChangedLines{offset / line_bytes, (offset + static_cast<int>(kMemoryPageMask)) / line_bytes + 1};
+  const auto lines = [&reached](const uint8_t* first, int line_bytes) {
+    const int offset = static_cast<int>(reached.first - first);
+    return ChangedLines{offset / line_bytes, (offset + static_cast<int>(reached.size) - 1) / line_bytes + 1};
   };
   const GraphicsState& g = state.graphics;
   for (int p = 0; p < kPageCount; ++p)
@@ -92,9 +93,9 @@ void Machine::run_retraces() {
 // changing everywhere, so that a host that skips unchanged frames sees it.
 ChangedLines Machine::changed_lines() {
   ChangedLines lines = screen_changed_ ? ChangedLines::whole_screen() : ChangedLines::none();
-  for (const uint8_t* page : bus_.reached_bytes()) {
+  for (const Bus::Bytes& reached : bus_.reached_bytes()) {
     if (lines.whole()) break;
-    lines.add(lines_shown_by(*state_, page));
+    lines.add(lines_shown_by(*state_, reached));
   }
   if (bus_.reached_bytes().empty() && !screen_changed_) return lines;
   const bool blink_hidden = blinking_text_hidden(state_->clock.now_ns);
