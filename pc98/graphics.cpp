@@ -51,9 +51,12 @@ uint8_t* Graphics::video_byte(uint32_t linear) {
   const int plane = plane_of(linear);
   if (!g.colour256) return &g.planes[g.draw_page][plane][offset];
   // 256-colour mode: two bank-switched windows onto the packed picture.
-  const uint16_t bank = plane == 0 ? g.bank_a8 : plane == 1 ? g.bank_b0 : kPackedBankCount;
-  if (bank >= kPackedBankCount) return nullptr;
-  return &g.packed[bank * kPackedBankBytes + offset];
+  uint8_t* const bank = packed_bank(plane == 0 ? g.bank_a8 : plane == 1 ? g.bank_b0 : kPackedBankCount);
+  return bank ? bank + offset : nullptr;
+}
+
+uint8_t* Graphics::packed_bank(uint16_t bank) {
+  return bank < kPackedBankCount ? &machine_.state().graphics.packed[bank * kPackedBankBytes] : nullptr;
 }
 
 uint8_t Graphics::read8(uint32_t linear) {
@@ -137,8 +140,7 @@ void Graphics::set_bank(int window, uint16_t bank) {
   if (now == bank) return;
   now = bank;
   const uint32_t base = window == 0 ? kPlane0Base : kPlane1Base;
-  uint8_t* const bytes = bank < kPackedBankCount ? &g.packed[bank * kPackedBankBytes] : nullptr;
-  machine_.bus().map_direct(base, base + kWindowMask, bytes, this);
+  machine_.bus().map_direct(base, base + kWindowMask, packed_bank(bank), this);
 }
 
 void Graphics::write_palette_level(uint16_t port, uint8_t value) {

@@ -21,6 +21,7 @@ class Graphics : public Device, public MemoryDevice, public PortDevice {
  private:
   // The byte the processor reaches at a linear address, or null where nothing answers.
   uint8_t* video_byte(uint32_t linear);
+  uint8_t* packed_bank(uint16_t bank);  // the bank's bytes, or null for a bank past the picture
   // Lets the bus reach the selected page's planes, or the selected banks of
   // the packed picture, without asking this device each time.
   void publish_windows();
