@@ -63,21 +63,16 @@ int record_one(const PreviewSettings& settings, const ErasePattern& pattern, con
 std::vector<std::filesystem::path> batch_outputs(const std::filesystem::path& out_dir,
                                                  const std::vector<std::string>& names) {
   std::vector<std::filesystem::path> outs;
-  std::vector<std::string> files;
+  OutputsOfOneJob files;
   for (const std::string& name : names) {
     outs.push_back(out_dir / (std::filesystem::path(pattern_path(name)).stem().string() + ".gif"));
-    files.push_back(written_file(outs.back()));
-    for (size_t earlier = 0; earlier + 1 < files.size(); ++earlier)
-      if (files[earlier] == files.back())
-        throw CLI::ValidationError("--out-dir", "'" + names[earlier] + "' and '" + name + "' would both be written as " +
-                                                    outs.back().string() + "; name each pattern once");
+    if (const std::optional<size_t> earlier = files.add(outs.back()))
+      throw CLI::ValidationError("--out-dir", "'" + names[*earlier] + "' and '" + name + "' would both be written as " +
+                                                  outs.back().string() + "; name each pattern once");
   }
   return outs;
 }
 
-// Each pattern into OUT_DIR/<its name>.gif, as many at once as there are
-// cores, each in a worker process of its own (a run keeps its machine,
-// folder and signals to itself). Returns the first failing status, or 0.
 // The cores this process may run on, as nproc counts them: a taskset or a
 // container's share of the machine is what the batch has.
 int cores_available() {

@@ -171,6 +171,13 @@ std::string written_file(const std::filesystem::path& target) {
   return std::to_string(file.st_dev) + ":" + std::to_string(file.st_ino) + (resolved.end.exists ? "" : "/" + resolved.end.name);
 }
 
+std::optional<size_t> OutputsOfOneJob::add(const std::filesystem::path& target) {
+  files_.push_back(written_file(target));
+  for (size_t earlier = 0; earlier + 1 < files_.size(); ++earlier)
+    if (files_[earlier] == files_.back()) return earlier;
+  return std::nullopt;
+}
+
 void refuse_the_state(const std::filesystem::path& path, const std::filesystem::path& state_path,
                       const std::string& what) {
   if (written_file(path) == written_file(state_path))

@@ -17,8 +17,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "files/descriptor.hpp"
 #include "files/failure.hpp"
@@ -73,6 +75,18 @@ void make_output_folder(const std::filesystem::path& folder, FailureKind kind = 
 // the way is not made yet (nothing in it can lead elsewhere), its path. Two
 // names of one file, through links or not, give one identity.
 std::string written_file(const std::filesystem::path& target);
+
+// The outputs of one job, each added in turn: adding one that names the
+// file an earlier one names (as written_file tells) gives that earlier one's
+// index, so that two outputs never write one file.
+class OutputsOfOneJob {
+ public:
+  std::optional<size_t> add(const std::filesystem::path& target);
+  const std::string& written(size_t index) const { return files_.at(index); }  // written_file of an added one
+
+ private:
+  std::vector<std::string> files_;
+};
 
 // Throws Failure (machine), "NAME: is the machine's state; give the WHAT
 // another name", when `path` names the file that `state_path` names (the

@@ -71,15 +71,14 @@ void check_outputs(const RunOptions& options) {
   if (options.screenshot_path) outputs.emplace_back(*options.screenshot_path, "screenshot");
   for (const TimedScreenshot& screenshot : options.timed_screenshots) outputs.emplace_back(screenshot.path, "screenshot");
   const std::string lock = written_file(state_lock_path(options.state_path));
-  std::vector<std::string> files;
-  for (const auto& [output, what] : outputs) {
-    files.push_back(written_file(output));
-    for (size_t earlier = 0; earlier + 1 < files.size(); ++earlier)
-      if (files[earlier] == files.back())
-        throw Failure(FailureKind::usage, display_name(output) + ": names the same file as " +
-                                              display_name(outputs[earlier].first) + "; give each output its own file");
+  OutputsOfOneJob files;
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    const auto& [output, what] = outputs[i];
+    if (const std::optional<size_t> earlier = files.add(output))
+      throw Failure(FailureKind::usage, display_name(output) + ": names the same file as " +
+                                            display_name(outputs[*earlier].first) + "; give each output its own file");
     refuse_the_state(output, options.state_path, what);
-    if (files.back() == lock)
+    if (files.written(i) == lock)
       throw Failure(FailureKind::machine,
                     display_name(output) + ": is the machine state's lock; give the " + what + " another name");
   }
