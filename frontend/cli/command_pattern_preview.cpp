@@ -81,6 +81,9 @@ int cores_available() {
   return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+// Each pattern into OUT_DIR/<its name>.gif, as many at once as there are
+// cores, each in a worker process of its own (a run keeps its machine,
+// folder and signals to itself). Returns the first failing status, or 0.
 int record_previews(const PreviewSettings& settings, const std::vector<ErasePattern>& patterns,
                     const IndexedPicture& reduced, const std::vector<std::filesystem::path>& outs) {
   const int at_once = cores_available();

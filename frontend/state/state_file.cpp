@@ -26,6 +26,9 @@ namespace {
 
 std::string system_error_text() { return std::strerror(errno); }
 
+// The lock's name beside the state's.
+std::string lock_name_of(const std::string& state_name) { return state_name + ".lock"; }
+
 // The state's folders made where missing (through the one resolver, as
 // everything on the way to the state is reached), and the state's end.
 PathEnd reach_state(const std::filesystem::path& path) {
@@ -52,7 +55,7 @@ std::filesystem::path default_state_path() {
 
 std::filesystem::path state_lock_path(const std::filesystem::path& state_path) {
   const Resolution resolved = resolve_path(state_path);
-  return (resolved ? resolved.end.shown : state_path).string() + ".lock";
+  return lock_name_of((resolved ? resolved.end.shown : state_path).string());
 }
 
 StateLock::StateLock(const std::filesystem::path& state_path, Use use) {
@@ -68,8 +71,8 @@ StateLock::StateLock(const std::filesystem::path& state_path, Use use) {
     throw Failure(FailureKind::machine, display_name(state_path),
                   "cannot lock the machine state: it names an open descriptor, beside which no lock can stand; name "
                   "the state's file");
-  const std::string lock_name = state.name + ".lock";
-  const std::string lock_shown = display_name(state.shown.string() + ".lock");
+  const std::string lock_name = lock_name_of(state.name);
+  const std::string lock_shown = display_name(lock_name_of(state.shown.string()));
   descriptor_ = ::openat(state.folder.get(), lock_name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
   if (descriptor_ < 0) throw Failure(FailureKind::machine, lock_shown, "cannot open the lock file: " + system_error_text());
   struct stat found;
