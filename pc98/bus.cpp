@@ -6,8 +6,9 @@ void Bus::map_memory(uint32_t first, uint32_t last, MemoryDevice* device) {
   for (uint32_t page = first >> kMemoryPageShift; page <= (last >> kMemoryPageShift); ++page) {
     pages_[page] = device;
     published_[page] = nullptr;
-    access_->set_page(page, nullptr);
+    access_->enter_page(page, nullptr);
   }
+  access_->refresh_hint(first >> kMemoryPageShift, last >> kMemoryPageShift);
 }
 
 void Bus::map_direct(uint32_t first, uint32_t last, uint8_t* bytes, const MemoryDevice* owner) {
@@ -23,11 +24,12 @@ void Bus::map_direct(uint32_t first, uint32_t last, uint8_t* bytes, const Memory
     // the machine already counts the picture as changed. A page not reached
     // has no entry in the tables to change.
     if (!listed_[page]) continue;
-    access.set_page(page, published);
+    access.enter_page(page, published);
     if (!published) continue;
     if (!reached_first) reached_first = published;
     reached_end = published + kMemoryPageMask + 1;
   }
+  access.refresh_hint(first >> kMemoryPageShift, last >> kMemoryPageShift);
   if (reached_first) reached_bytes_.push_back({reached_first, static_cast<uint32_t>(reached_end - reached_first)});
 }
 
@@ -48,9 +50,10 @@ uint8_t* Bus::reach(uint32_t linear) {
 
 void Bus::withdraw_reached() {
   for (uint32_t i = 0; i < reached_count_; ++i) {
-    access_->set_page(reached_[i], nullptr);
+    access_->enter_page(reached_[i], nullptr);
     listed_[reached_[i]] = false;
   }
+  access_->withdraw_hint();
   reached_count_ = 0;
   reached_bytes_.clear();
 }

@@ -50,7 +50,7 @@ Machine::Machine(Host& host, std::unique_ptr<MachineState> state)
     : host_(host), state_(std::move(state)), tracing_(host.tracing()) {
   start_ns_ = state_->clock.now_ns;
   next_retrace_ns_ = next_vsync_start(start_ns_);
-  bus_.direct_access().until_retrace_ns = static_cast<int64_t>(next_retrace_ns_ - start_ns_);
+  bus_.direct_access().set_until_retrace_ns(static_cast<int64_t>(next_retrace_ns_ - start_ns_));
   devices_.push_back(std::make_unique<TextVram>(*this));
   devices_.push_back(std::make_unique<Graphics>(*this));
   devices_.push_back(std::make_unique<Gdc>(*this));
@@ -77,13 +77,17 @@ void Machine::first_screen_touch() {
 }
 
 void Machine::run_retraces() {
+  DirectAccess& access = bus_.direct_access();
+  // Recounted each time, as the direct accesses the countdown word holds
+  // may have run out before the time did.
+  access.set_until_retrace_ns(access.until_retrace_ns());
   while (until_retrace_ns() <= 0) {
     sync_clock();
     host_.frame(*state_, changed_lines());
     screen_changed_ = false;
     bus_.withdraw_reached();
     next_retrace_ns_ += kFrameNs;
-    bus_.direct_access().until_retrace_ns += static_cast<int64_t>(kFrameNs);
+    access.set_until_retrace_ns(access.until_retrace_ns() + static_cast<int64_t>(kFrameNs));
     host_.pace(now_ns());
   }
 }

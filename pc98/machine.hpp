@@ -74,7 +74,8 @@ class Machine {
   // Time spent by anything but a memory access (ports, interrupts, DOS, waits).
   void advance(uint64_t ns) {
     other_ns_ += ns;
-    bus_.direct_access().until_retrace_ns -= static_cast<int64_t>(ns);
+    DirectAccess& access = bus_.direct_access();
+    access.set_until_retrace_ns(access.until_retrace_ns() - static_cast<int64_t>(ns));
     if (until_retrace_ns() <= 0) run_retraces();
   }
   // The program waits: the clock jumps to when_ns and the host may pace.
@@ -93,7 +94,7 @@ class Machine {
   void trace(const std::string& line) { host_.trace(line); }
 
  private:
-  int64_t until_retrace_ns() const { return bus_.direct_access().until_retrace_ns; }
+  int64_t until_retrace_ns() const { return bus_.direct_access().until_retrace_ns(); }
   void touch_screen() {
     if (!screen_touched_) first_screen_touch();
   }

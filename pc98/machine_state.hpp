@@ -40,8 +40,9 @@ struct TextState {
 
 struct GraphicsState {
   // planes[page][plane][offset]: plane 0 = A800h (blue) ... 3 = E000h (intensity).
-  std::array<std::array<std::array<uint8_t, kPlaneWindowBytes>, kPlaneCount>, kPageCount> planes{};
-  std::array<uint8_t, kPackedBankBytes * kPackedBankCount> packed{};  // 256-colour picture
+  // Aligned, so that the programs' accesses can reach them through the hint.
+  alignas(256) std::array<std::array<std::array<uint8_t, kPlaneWindowBytes>, kPlaneCount>, kPageCount> planes{};
+  alignas(256) std::array<uint8_t, kPackedBankBytes * kPackedBankCount> packed{};  // 256-colour picture
   std::array<Rgb, 16> palette16{};    // 4-bit levels
   std::array<Rgb, 256> palette256{};  // 8-bit levels
   uint8_t palette_index = 0;

@@ -21,52 +21,55 @@ pc98::Machine& machine() {
   return *bound.machine;
 }
 
-// The slow road, out of line. Each hands back the countdown as the machine
-// left it, and the inlined access keeps it: so the compiler knows the
-// countdown on every road through a program's loop, and keeps it in a register.
-template <typename T>
-struct SlowRead {
-  T value;
-  int64_t until_retrace_ns;
-};
-
-[[gnu::noinline]] SlowRead<uint8_t> read8_slow(uint32_t unwrapped) {
-  const uint8_t value = machine().read8_slow(unwrapped);
-  return {value, bound.access.until_retrace_ns};
+// The slow road, out of line. Each hands back the countdown word as the
+// machine left it, and the inlined access keeps it: so the compiler knows
+// the word on every road through a program's loop, and keeps it (the
+// countdown and the hint) in a register. A read's value comes back through
+// memory, as it is not carried from one access to the next.
+[[gnu::noinline]] int64_t read8_slow(uint32_t unwrapped, uint8_t& value) {
+  value = machine().read8_slow(unwrapped);
+  return bound.access.countdown;
 }
-[[gnu::noinline]] SlowRead<uint16_t> read16_slow(uint32_t unwrapped) {
-  const uint16_t value = machine().read16_slow(unwrapped);
-  return {value, bound.access.until_retrace_ns};
+[[gnu::noinline]] int64_t read16_slow(uint32_t unwrapped, uint16_t& value) {
+  value = machine().read16_slow(unwrapped);
+  return bound.access.countdown;
 }
 [[gnu::noinline]] int64_t write8_slow(uint32_t unwrapped, uint8_t value) {
   machine().write8_slow(unwrapped, value);
-  return bound.access.until_retrace_ns;
+  return bound.access.countdown;
 }
 [[gnu::noinline]] int64_t write16_slow(uint32_t unwrapped, uint16_t value) {
   machine().write16_slow(unwrapped, value);
-  return bound.access.until_retrace_ns;
+  return bound.access.countdown;
 }
 
-// What is left until the next retrace once this memory access is counted.
-int64_t left_after_access(const pc98::DirectAccess& access) {
-  return access.until_retrace_ns - static_cast<int64_t>(pc98::kCostMemoryAccessNs);
-}
+// The countdown word once this memory access is counted.
+int64_t after_access(const pc98::DirectAccess& access) { return access.countdown - pc98::DirectAccess::kOneAccess; }
 
-// The slow road of an access: the machine sees the countdown with this
-// access counted, and `left` becomes what it hands back.
+// The slow road of an access: the machine sees the countdown word with this
+// access counted, and `countdown` becomes what it hands back.
 template <typename T>
-T read_slowly(pc98::DirectAccess& access, int64_t& left, SlowRead<T> (*read)(uint32_t), uint16_t segment,
+T read_slowly(pc98::DirectAccess& access, int64_t& countdown, int64_t (*read)(uint32_t, T&), uint16_t segment,
               uint16_t offset) {
-  access.until_retrace_ns = left;
-  const SlowRead<T> result = read(pc98::unwrapped_address(segment, offset));
-  left = result.until_retrace_ns;
-  return result.value;
+  access.countdown = countdown;
+  T value;
+  countdown = read(pc98::unwrapped_address(segment, offset), value);
+  return value;
 }
 template <typename T>
-void write_slowly(pc98::DirectAccess& access, int64_t& left, int64_t (*write)(uint32_t, T), uint16_t segment,
+void write_slowly(pc98::DirectAccess& access, int64_t& countdown, int64_t (*write)(uint32_t, T), uint16_t segment,
                   uint16_t offset, T value) {
-  access.until_retrace_ns = left;
-  left = write(pc98::unwrapped_address(segment, offset), value);
+  access.countdown = countdown;
+  countdown = write(pc98::unwrapped_address(segment, offset), value);
+}
+
+// Whether the countdown's hint holds the byte at segment:offset, and where
+// it is.
+bool hinted(int64_t countdown, uint16_t segment, uint16_t offset) {
+  return pc98::DirectAccess::hint_holds(countdown, segment, offset);
+}
+uint8_t* hinted_at(int64_t countdown, uint16_t segment, uint16_t offset) {
+  return pc98::DirectAccess::at(pc98::DirectAccess::hint_entry(countdown), segment, offset);
 }
 
 }  // namespace
@@ -74,54 +77,61 @@ void write_slowly(pc98::DirectAccess& access, int64_t& left, int64_t (*write)(ui
 uint8_t port_in(uint16_t port) { return machine().in(port); }
 void port_out(uint16_t port, uint8_t value) { machine().out(port, value); }
 
-// Two tests, each a branch of its own that the processor predicts: the
-// retrace, then the page. Each road ends in the one store of the countdown
-// after the access (the slow road stores it before the machine sees it as
-// well): so on every road from one access's store the next access's store
-// follows, and in a program's loop the compiler keeps the countdown in a
-// register and stores it once a pass.
+// Each test a branch of its own that the processor predicts: the retrace,
+// then for a byte the hint, then the page. Words go by the page alone: the
+// programs' word loops turn among the four planes, of which a hint holds
+// one, and there the hint's test cost more than the table load it saves;
+// the byte loops (the packed picture) stay in one window. Each road ends in
+// the one store of the countdown word after the access (the slow road
+// stores it before the machine sees it as well): so on every road from one
+// access's store the next access's store follows, and in a program's loop
+// the compiler keeps the word in a register and stores it once a pass.
 uint8_t peek_byte(uint16_t segment, uint16_t offset) {
   pc98::DirectAccess& access = bound.access;
-  const uintptr_t entry = access.byte_entry(segment, offset);
-  int64_t left = left_after_access(access);
+  int64_t countdown = after_access(access);
   uint8_t value;
-  if (left <= 0) [[unlikely]] value = read_slowly(access, left, read8_slow, segment, offset);
-  else if (!entry) [[unlikely]] value = read_slowly(access, left, read8_slow, segment, offset);
-  else value = pc98::DirectAccess::load_byte(pc98::DirectAccess::at(entry, segment, offset));
-  access.until_retrace_ns = left;
+  if (countdown < 0) [[unlikely]] value = read_slowly(access, countdown, read8_slow, segment, offset);
+  else if (hinted(countdown, segment, offset)) [[likely]]
+    value = pc98::DirectAccess::load_byte(hinted_at(countdown, segment, offset));
+  else if (const uintptr_t entry = access.byte_entry(segment, offset))
+    value = pc98::DirectAccess::load_byte(pc98::DirectAccess::at(entry, segment, offset));
+  else value = read_slowly(access, countdown, read8_slow, segment, offset);
+  access.countdown = countdown;
   return value;
 }
 
 uint16_t peek_word(uint16_t segment, uint16_t offset) {
   pc98::DirectAccess& access = bound.access;
-  const uintptr_t entry = access.word_entry(segment, offset);
-  int64_t left = left_after_access(access);
+  int64_t countdown = after_access(access);
   uint16_t value;
-  if (left <= 0) [[unlikely]] value = read_slowly(access, left, read16_slow, segment, offset);
-  else if (!entry) [[unlikely]] value = read_slowly(access, left, read16_slow, segment, offset);
-  else value = pc98::DirectAccess::load_word(pc98::DirectAccess::at(entry, segment, offset));
-  access.until_retrace_ns = left;
+  if (countdown < 0) [[unlikely]] value = read_slowly(access, countdown, read16_slow, segment, offset);
+  else if (const uintptr_t entry = access.word_entry(segment, offset))
+    value = pc98::DirectAccess::load_word(pc98::DirectAccess::at(entry, segment, offset));
+  else value = read_slowly(access, countdown, read16_slow, segment, offset);
+  access.countdown = countdown;
   return value;
 }
 
 void poke_byte(uint16_t segment, uint16_t offset, uint8_t value) {
   pc98::DirectAccess& access = bound.access;
-  const uintptr_t entry = access.byte_entry(segment, offset);
-  int64_t left = left_after_access(access);
-  if (left <= 0) [[unlikely]] write_slowly(access, left, write8_slow, segment, offset, value);
-  else if (!entry) [[unlikely]] write_slowly(access, left, write8_slow, segment, offset, value);
-  else pc98::DirectAccess::store_byte(pc98::DirectAccess::at(entry, segment, offset), value);
-  access.until_retrace_ns = left;
+  int64_t countdown = after_access(access);
+  if (countdown < 0) [[unlikely]] write_slowly(access, countdown, write8_slow, segment, offset, value);
+  else if (hinted(countdown, segment, offset)) [[likely]]
+    pc98::DirectAccess::store_byte(hinted_at(countdown, segment, offset), value);
+  else if (const uintptr_t entry = access.byte_entry(segment, offset))
+    pc98::DirectAccess::store_byte(pc98::DirectAccess::at(entry, segment, offset), value);
+  else write_slowly(access, countdown, write8_slow, segment, offset, value);
+  access.countdown = countdown;
 }
 
 void poke_word(uint16_t segment, uint16_t offset, uint16_t value) {
   pc98::DirectAccess& access = bound.access;
-  const uintptr_t entry = access.word_entry(segment, offset);
-  int64_t left = left_after_access(access);
-  if (left <= 0) [[unlikely]] write_slowly(access, left, write16_slow, segment, offset, value);
-  else if (!entry) [[unlikely]] write_slowly(access, left, write16_slow, segment, offset, value);
-  else pc98::DirectAccess::store_word(pc98::DirectAccess::at(entry, segment, offset), value);
-  access.until_retrace_ns = left;
+  int64_t countdown = after_access(access);
+  if (countdown < 0) [[unlikely]] write_slowly(access, countdown, write16_slow, segment, offset, value);
+  else if (const uintptr_t entry = access.word_entry(segment, offset))
+    pc98::DirectAccess::store_word(pc98::DirectAccess::at(entry, segment, offset), value);
+  else write_slowly(access, countdown, write16_slow, segment, offset, value);
+  access.countdown = countdown;
 }
 
 void software_interrupt(uint8_t number, CpuRegisters& registers) { machine().interrupt(number, registers); }
