@@ -51,7 +51,7 @@ struct DirectAccess {
   // byte stored through the hint takes its address from that register
   // rather than from a table load just made (in the packed erase, the
   // measured difference) and costs no store beyond the countdown's own.
-  static constexpr int kHintBits = 47;  // every user-space address, and so every entry, lies below
+  static constexpr int kHintBits = 47;  // an entry at or above this is never hinted (granule_entry)
   static constexpr int64_t kOneAccess = int64_t{1} << kHintBits;
   static constexpr int64_t kMostAccesses = (int64_t{1} << (63 - kHintBits)) - 1;  // more than a frame's
   static constexpr uint64_t kHintMask = uint64_t{kOneAccess} - 1;

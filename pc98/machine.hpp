@@ -68,7 +68,8 @@ class Machine {
   void interrupt(uint8_t number, Registers& registers);
 
   // Emulated time: the clock is kept as the time left until the next retrace,
-  // the one figure that every memory access counts down and tests.
+  // counted down by every memory access in whole accesses on the direct
+  // access's countdown word, the rest kept beside it.
   uint64_t now_ns() const { return next_retrace_ns_ - static_cast<uint64_t>(until_retrace_ns()); }
   uint64_t retraces() const;
   // Time spent by anything but a memory access (ports, interrupts, DOS, waits).

@@ -17,7 +17,12 @@ struct BoundMachine {
 thread_local BoundMachine bound;
 
 pc98::Machine& machine() {
-  if (!bound.machine) throw pc98::MachineStop(125, "no machine is switched on");
+  if (!bound.machine) {
+    // The refused access was counted on the way in; unbound, the countdown
+    // stays spent rather than running down with every refusal.
+    bound.access.countdown = pc98::DirectAccess{}.countdown;
+    throw pc98::MachineStop(125, "no machine is switched on");
+  }
   return *bound.machine;
 }
 

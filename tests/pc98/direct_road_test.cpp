@@ -46,6 +46,19 @@ TEST(Countdown, TheSlowRoadComesAtTheAccessThatBringsTheTimeToZeroAndTheHintStay
   }
 }
 
+TEST(Countdown, WithNoMachineEveryAccessIsRefusedHoweverMany) {
+  // More refusals than the word holds accesses: none may run it down past its end.
+  int refused = 0;
+  for (int64_t i = 0; i <= DirectAccess::kMostAccesses + 1; ++i) {
+    try {
+      poke_byte(pc98::kSegPlaneBlue, 0, 0);
+    } catch (const pc98::MachineStop& stop) {
+      refused += std::string(stop.what()) == "no machine is switched on";
+    }
+  }
+  EXPECT_EQ(refused, DirectAccess::kMostAccesses + 2);
+}
+
 void set_bank(uint16_t offset, uint16_t bank) { poke_word(pc98::kSegPlaneIntensity, offset, bank); }
 
 uint8_t hinted_granule(RecordingMachine& m) {
