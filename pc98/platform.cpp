@@ -68,11 +68,7 @@ void write_slowly(pc98::DirectAccess& access, int64_t& countdown, int64_t (*writ
   countdown = write(pc98::unwrapped_address(segment, offset), value);
 }
 
-// Whether the countdown's hint holds the byte at segment:offset, and where
-// it is.
-bool hinted(int64_t countdown, uint16_t segment, uint16_t offset) {
-  return pc98::DirectAccess::hint_holds(countdown, segment, offset);
-}
+// Where the byte at segment:offset is, when the countdown's hint holds it.
 uint8_t* hinted_at(int64_t countdown, uint16_t segment, uint16_t offset) {
   return pc98::DirectAccess::at(pc98::DirectAccess::hint_entry(countdown), segment, offset);
 }
@@ -96,7 +92,7 @@ uint8_t peek_byte(uint16_t segment, uint16_t offset) {
   int64_t countdown = after_access(access);
   uint8_t value;
   if (countdown < 0) [[unlikely]] value = read_slowly(access, countdown, read8_slow, segment, offset);
-  else if (hinted(countdown, segment, offset)) [[likely]]
+  else if (pc98::DirectAccess::hint_holds(countdown, segment, offset)) [[likely]]
     value = pc98::DirectAccess::load_byte(hinted_at(countdown, segment, offset));
   else if (const uintptr_t entry = access.byte_entry(segment, offset))
     value = pc98::DirectAccess::load_byte(pc98::DirectAccess::at(entry, segment, offset));
@@ -121,7 +117,7 @@ void poke_byte(uint16_t segment, uint16_t offset, uint8_t value) {
   pc98::DirectAccess& access = bound.access;
   int64_t countdown = after_access(access);
   if (countdown < 0) [[unlikely]] write_slowly(access, countdown, write8_slow, segment, offset, value);
-  else if (hinted(countdown, segment, offset)) [[likely]]
+  else if (pc98::DirectAccess::hint_holds(countdown, segment, offset)) [[likely]]
     pc98::DirectAccess::store_byte(hinted_at(countdown, segment, offset), value);
   else if (const uintptr_t entry = access.byte_entry(segment, offset))
     pc98::DirectAccess::store_byte(pc98::DirectAccess::at(entry, segment, offset), value);
